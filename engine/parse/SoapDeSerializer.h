@@ -1,0 +1,113 @@
+// Reads one request: takes the body from the transport, parses it and hands
+// the method name and parameters to the wrapper and the header to handlers.
+// Pooled and reused: Init() forgets everything of the previous request.
+#ifndef VELA_PARSE_SOAPDESERIALIZER_H
+#define VELA_PARSE_SOAPDESERIALIZER_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <vela/common/IHandlerSoapDeSerializer.h>
+#include <vela/common/IWrapperSoapDeSerializer.h>
+
+struct TransportStream;
+class SoapMethod;
+class SoapEnvelope;
+class SoapEventHandler;
+class XmlReader;
+class Param;
+
+class SoapDeSerializer : public IWrapperSoapDeSerializer, public IHandlerSoapDeSerializer {
+ public:
+  // Largest request body read; a longer one is refused unparsed.
+  static constexpr std::size_t kMaxBodySize = 4u * 1024u * 1024u;
+  // SOAP version codes GetVersion reports.
+  enum { kSoap11 = 0, kSoap12 = 1, kSoapUnknown = 2 };
+
+  // Xerces must be initialized (XMLPlatformUtils::Initialize) before construction.
+  SoapDeSerializer();
+  ~SoapDeSerializer();
+  SoapDeSerializer(const SoapDeSerializer&) = delete;
+  SoapDeSerializer& operator=(const SoapDeSerializer&) = delete;
+
+  // ---- engine side ----
+
+  // Prepares for the next request; returns 0.
+  int Init();
+  // Reads the whole body and parses it. 0 when it holds a well-formed SOAP
+  // envelope; -1 when there is no body, it exceeds kMaxBodySize, it has a
+  // document type declaration, it is not well-formed, or its root element is
+  // not an Envelope.
+  int SetInputStream(TransportStream* stream);
+  // The request's method element, or null.
+  SoapMethod* GetMethod();
+  // The request's envelope, or null.
+  SoapEnvelope* GetEnvelope();
+  // kSoap11, kSoap12, or kSoapUnknown for an envelope in another namespace.
+  int GetVersion();
+  // Why the last SetInputStream failed ("" after success), for diagnostics.
+  const std::string& GetError() const;
+
+  // ---- IWrapperSoapDeSerializer ----
+  const VelaChar* GetMethodName() override;
+  IParam* GetParam() override;
+  int Deserialize(IParam* param, int reserved) override;
+  int GetArray(ArrayRecord* array, XsdType elementType) override;
+  ArrayRecord GetArray(XsdType elementType) override;
+  ArrayRecord GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_OBJECT_NEW_FUNCT create,
+                       VELA_OBJECT_DELETE_FUNCT destroy, VELA_OBJECT_SIZEOF_FUNCT size,
+                       const VelaChar* typeName, const VelaChar* uri) override;
+  int GetArraySize() override;
+  void* GetObject(VELA_DESERIALIZE_FUNCT deserialize, VELA_OBJECT_NEW_FUNCT create,
+                  VELA_OBJECT_DELETE_FUNCT destroy, const VelaChar* typeName,
+                  const VelaChar* uri) override;
+  int GetInt() override;
+  unsigned int GetUnsignedInt() override;
+  short GetShort() override;
+  unsigned short GetUnsignedShort() override;
+  char GetChar() override;
+  unsigned char GetUnsignedChar() override;
+  long GetLong() override;
+  long GetInteger() override;
+  unsigned long GetUnsignedLong() override;
+  float GetFloat() override;
+  double GetDouble() override;
+  double GetDecimal() override;
+  const VelaChar* GetString() override;
+  const VelaChar* GetAnyURI() override;
+  const VelaChar* GetQName() override;
+  const VelaChar* GetHexBinary() override;
+  const VelaChar* GetBase64Binary() override;
+  struct tm GetDateTime() override;
+  struct tm GetDate() override;
+  struct tm GetTime() override;
+  long GetDuration() override;
+  int GetBool() override;
+  int GetArrayDimensionCount() override;
+  int GetArrayDimension(int index) override;
+
+  // ---- IHandlerSoapDeSerializer ----
+  SoapHeader* GetHeader() override;
+  int GetHeaderBlockCount() override;
+  IHeaderBlock* GetHeaderBlock(int index) override;
+  IHeaderBlock* GetHeaderBlock(const VelaChar* localName, const VelaChar* uri) override;
+
+ private:
+  struct ArrayShape;
+  int ReadBody(TransportStream* stream);
+  Param* NextParam();
+  int PrepareArray(Param* head, XsdType elementType);
+  int ReadBasicElements(XsdType elementType, void* storage, int count);
+
+  std::unique_ptr<SoapEventHandler> handler_;
+  std::unique_ptr<XmlReader> reader_;
+  std::string body_;
+  std::string error_;
+  TransportStream* stream_ = nullptr;
+  // The parameter GetArraySize took, as an index into the handler's list; -1 for none.
+  int currentArray_ = -1;
+  std::unique_ptr<ArrayShape> shape_;
+};
+
+#endif
