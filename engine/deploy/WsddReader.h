@@ -1,0 +1,63 @@
+// Reader of the deployment descriptor (server.wsdd): a tolerant state
+// machine over SAX2 element events that fills a deployment state.
+#ifndef VELA_DEPLOY_WSDDREADER_H
+#define VELA_DEPLOY_WSDDREADER_H
+
+#include <memory>
+#include <string>
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include "engine/deploy/DeploymentSnapshot.h"
+
+class WsddReader : public xercesc::DefaultHandler {
+ public:
+  // Fills `deployment`; relative library paths resolve against
+  // `descriptorFolder`.
+  WsddReader(DeploymentSnapshot* deployment, const std::string& descriptorFolder);
+  ~WsddReader() override;
+
+  void characters(const XMLCh* const chars, const XMLSize_t length) override;
+  void endElement(const XMLCh* const uri, const XMLCh* const localname,
+                  const XMLCh* const qname) override;
+  void startElement(const XMLCh* const uri, const XMLCh* const localname,
+                    const XMLCh* const qname, const xercesc::Attributes& attrs) override;
+  void warning(const xercesc::SAXParseException& exc) override;
+  void error(const xercesc::SAXParseException& exc) override;
+  void fatalError(const xercesc::SAXParseException& exc) override;
+
+  // True once the parser reported that the document is not well-formed.
+  bool SawFatalError() const { return sawFatalError_; }
+
+ private:
+  enum Level { Top, InDeployment, InGlobalConfiguration, InService, InHandler, InTransport };
+  enum Flow { NoFlow, RequestFlow, ResponseFlow };
+  enum FlowHandlerLevel { NoFlowHandler, InFlowHandler };
+
+  void StartInFlow(int keyword, const xercesc::Attributes& attrs);
+  void EndInFlow(int keyword);
+  void ServiceAttributes(const xercesc::Attributes& attrs);
+  void HandlerAttributes(const xercesc::Attributes& attrs);
+  void TransportAttributes(const xercesc::Attributes& attrs);
+  void ServiceParameter(const xercesc::Attributes& attrs);
+  void HandlerParameter(const xercesc::Attributes& attrs);
+  // Sets the entry's library path and the id of the library it names.
+  void AssignLibrary(HandlerEntry* entry, const std::string& path);
+
+  DeploymentSnapshot* deployment_;
+  std::string descriptorFolder_;
+  Level level_;
+  Flow flow_;
+  FlowHandlerLevel flowHandlerLevel_;
+  std::unique_ptr<ServiceEntry> currentService_;
+  std::unique_ptr<HandlerEntry> currentHandler_;
+  int transport_;
+  bool sawFatalError_;
+};
+
+// Parses the descriptor at `path` into `deployment`. Returns 0, or -1 when
+// the file cannot be opened or is not well-formed XML (what was added to
+// `deployment` is then incomplete and must be thrown away).
+int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment);
+
+#endif
