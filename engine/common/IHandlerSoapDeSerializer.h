@@ -6,21 +6,17 @@
 
 #include <vela/common/GDefine.h>
 
-class SoapHeader;
-class IHeaderBlock;
+#include <vela/common/IHeaderBlock.h>
+#include <vela/common/ISoapHeader.h>
 
 class IHandlerSoapDeSerializer {
  public:
   // The request's header, or null when it had no Header element. Owned by the
   // deserializer; valid until the request ends.
-  virtual SoapHeader* GetHeader() = 0;
+  virtual ISoapHeader* GetHeader() = 0;
 
   // ---- additions after the original slots ----
 
-  // Number of header blocks the request carried.
-  virtual int GetHeaderBlockCount() = 0;
-  // Header block `index` (from 0) in document order, or null.
-  virtual IHeaderBlock* GetHeaderBlock(int index) = 0;
   // The first header block with this local name and, when `uri` is not null,
   // this namespace URI; null when there is none.
   virtual IHeaderBlock* GetHeaderBlock(const VelaChar* localName, const VelaChar* uri) = 0;

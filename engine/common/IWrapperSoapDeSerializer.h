@@ -7,8 +7,11 @@
 
 #include <ctime>
 
+#include <vela/common/ArrayRecord.h>
 #include <vela/common/GDefine.h>
 #include <vela/common/IParam.h>
+#include <vela/common/UserTypeFunctions.h>
+#include <vela/common/XsdType.h>
 
 class IWrapperSoapDeSerializer {
  public:
@@ -30,7 +33,9 @@ class IWrapperSoapDeSerializer {
   virtual ArrayRecord GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_OBJECT_NEW_FUNCT create,
                                VELA_OBJECT_DELETE_FUNCT destroy, VELA_OBJECT_SIZEOF_FUNCT size,
                                const VelaChar* typeName, const VelaChar* uri) = 0;
-  // Takes the next parameter as the current array and returns its element count.
+  // Takes the next parameter as the current array and returns its element
+  // count (0 for an empty array or a parameter that is not one); -1 when the
+  // declared size is more than the request carries.
   virtual int GetArraySize() = 0;
   // Reads the next parameter as one user-type object made by create(false, 0),
   // which the caller owns; null when it cannot be read.
@@ -63,9 +68,9 @@ class IWrapperSoapDeSerializer {
 
   // ---- additions after the original slots ----
 
-  // The next parameter as a boolean: "true"/"1" read as 1, "false"/"0" as 0,
-  // whether or not it was typed xsd:boolean.
-  virtual int GetBool() = 0;
+  // The next parameter as a boolean: "true"/"1" read as true, "false"/"0" as
+  // false, whether or not it was typed xsd:boolean.
+  virtual bool GetBool() = 0;
   // Shape of the current array (the one GetArraySize took): the number of
   // dimensions, 0 without a current array. An array of equal-length arrays of
   // basic values reads as two dimensions (rows, columns), its elements row by row.

@@ -83,14 +83,12 @@ class SoapDeSerializer : public IWrapperSoapDeSerializer, public IHandlerSoapDeS
   struct tm GetDate() override;
   struct tm GetTime() override;
   long GetDuration() override;
-  int GetBool() override;
+  bool GetBool() override;
   int GetArrayDimensionCount() override;
   int GetArrayDimension(int index) override;
 
   // ---- IHandlerSoapDeSerializer ----
-  SoapHeader* GetHeader() override;
-  int GetHeaderBlockCount() override;
-  IHeaderBlock* GetHeaderBlock(int index) override;
+  ISoapHeader* GetHeader() override;
   IHeaderBlock* GetHeaderBlock(const VelaChar* localName, const VelaChar* uri) override;
 
  private:
