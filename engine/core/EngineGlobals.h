@@ -1,0 +1,20 @@
+// The process-wide objects of the engine. They are created once by
+// StartEngine, live until the process ends and are reached through these
+// accessors (null before StartEngine).
+#ifndef VELA_CORE_ENGINEGLOBALS_H
+#define VELA_CORE_ENGINEGLOBALS_H
+
+class DeploymentConfig;
+class EngineConfig;
+
+// Creates every process-wide object that does not exist yet, in start-up
+// order. Creating the configuration reads velacpp.conf.
+void CreateEngineGlobals();
+
+// Whether parameters own (and free) their values: set on the server side.
+void SetEngineServerSide(bool isServer);
+
+DeploymentConfig* GetDeploymentConfig();
+EngineConfig* GetEngineConfig();
+
+#endif
