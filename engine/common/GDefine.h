@@ -2,6 +2,11 @@
 #ifndef VELA_COMMON_GDEFINE_H
 #define VELA_COMMON_GDEFINE_H
 
+// Generated wrappers use NULL, strcmp and struct tm without including
+// anything themselves, so the base header brings them in.
+#include <cstddef>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 typedef char VelaChar;

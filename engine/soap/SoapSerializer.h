@@ -1,0 +1,126 @@
+// The output side of the engine: builds the response model through its two
+// faces (wrappers, handlers) and writes the envelope to the transport through
+// a fixed 8192-byte buffer. Pooled: Reset clears everything of a response.
+#ifndef VELA_SOAP_SOAPSERIALIZER_H
+#define VELA_SOAP_SOAPSERIALIZER_H
+
+#include <memory>
+#include <vector>
+
+#include <vela/common/IHandlerSoapSerializer.h>
+#include <vela/common/IWrapperSoapSerializer.h>
+
+#include "engine/core/TransportStream.h"
+#include "engine/soap/BasicTypeWriter.h"
+#include "engine/soap/Param.h"
+#include "engine/soap/SoapEnvelope.h"
+#include "engine/soap/SoapFault.h"
+
+class SoapSerializer : public IWrapperSoapSerializer, public IHandlerSoapSerializer {
+public:
+  enum { kBufferSize = 8192 };
+
+  SoapSerializer();
+  ~SoapSerializer() override;
+  SoapSerializer(const SoapSerializer&) = delete;
+  SoapSerializer& operator=(const SoapSerializer&) = delete;
+
+  using IWrapperSoapSerializer::AddOutputParam;
+  using IWrapperSoapSerializer::createSoapMethod;
+  using IWrapperSoapSerializer::operator<<;
+  using IWrapperSoapSerializer::SerializeBasicType;
+
+  int AddOutputParam(const VelaChar* name, void* pObject, VELA_SERIALIZE_FUNCT pSZFunct,
+                     VELA_OBJECT_DELETE_FUNCT pDelFunct) override;
+  int AddOutputParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType) override;
+  int AddOutputParam(const VelaChar* name, const ArrayRecord* pArray, VELA_SERIALIZE_FUNCT pSZFunct,
+                     VELA_OBJECT_DELETE_FUNCT pDelFunct, VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                     const VelaChar* typeName, const VelaChar* typeUri) override;
+  int AddOutputParam(const VelaChar* name, const VelaString& value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, const VelaChar* value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, struct tm value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, double value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, float value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, unsigned char value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, char value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, unsigned long value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, long value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, unsigned short value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, short value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, unsigned int value, XsdType type) override;
+  int AddOutputParam(const VelaChar* name, int value, XsdType type) override;
+  int createSoapMethod(const VelaChar* localName, const VelaChar* prefix, const VelaChar* uri) override;
+  IWrapperSoapSerializer& operator<<(const VelaChar* text) override;
+  const VelaChar* getNewNamespacePrefix() override;
+  int SerializeArrayValue(const ArrayRecord* pArray, XsdType elementType, const VelaChar* name) override;
+  int SerializeArrayValue(const ArrayRecord* pArray, VELA_SERIALIZE_FUNCT pSZFunct,
+                          VELA_OBJECT_DELETE_FUNCT pDelFunct, VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                          const VelaChar* typeName, const VelaChar* typeUri, const VelaChar* name) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, double value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, float value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, unsigned long value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, long value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, unsigned char value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, char value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, unsigned short value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, short value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, unsigned int value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, int value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, struct tm value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, VelaString value, XsdType type) override;
+  const VelaChar* SerializeBasicType(const VelaChar* name, const VelaChar* value, XsdType type) override;
+  IParam* GetLastOutputParam() override;
+  ISoapMethod* GetSoapMethod() override;
+  int AddOutputArrayParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType,
+                          const int* dimensions, int dimensionCount) override;
+
+  IHeaderBlock* AddHeaderBlock() override;
+
+  // Engine side.
+  // Drops the response model and everything in it, starts an empty envelope
+  // and body, restarts the prefixes at ns1, empties the output buffer and
+  // forgets the stream; the SOAP version goes back to 1.1.
+  int Reset();
+  // 0 = SOAP 1.1, 1 = SOAP 1.2 (other values are taken as 0). Sets the
+  // envelope's standard namespace declarations for that version.
+  int UseSoapVersion(int version);
+  int GetSoapVersion() const { return version_; }
+  // The body owns the fault from then on. -1 without envelope or body.
+  int SetFault(SoapFault* fault);
+  // True when the response body will be a fault (no method element set):
+  // the transport answers such a response with status 500.
+  bool IsFault() const;
+  // "text/xml; charset=utf-8" (SOAP 1.1) or
+  // "application/soap+xml; charset=utf-8" (SOAP 1.2).
+  const VelaChar* GetContentType() const;
+  // XML declaration, envelope, final flush through the stream's sendText.
+  // Returns 0, or -1 when an element could not be written (the output is cut
+  // there). The stream is used only during the call.
+  int WriteResponse(TransportStream* stream);
+
+  SoapEnvelope* GetEnvelope() const { return envelope_.get(); }
+
+private:
+  // Takes the parameter, names it, and appends it to the method (or keeps it
+  // aside until the next Reset when there is no method yet).
+  int Attach(std::unique_ptr<Param> param, const VelaChar* name);
+  template <typename T>
+  int AddBasic(const VelaChar* name, T value, XsdType type);
+  int AddArray(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType, const int* dimensions,
+               int dimensionCount);
+  void Flush();
+  void Send(const VelaChar* text);
+
+  int prefixCount_;
+  char prefix_[64];
+  std::unique_ptr<SoapEnvelope> envelope_;
+  int version_;
+  char buffer_[kBufferSize];
+  int fill_;
+  BasicTypeWriter writer_;
+  TransportStream* stream_;
+  Param* lastParam_;
+  std::vector<std::unique_ptr<Param>> discarded_;
+};
+
+#endif
