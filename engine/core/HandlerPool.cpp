@@ -1,0 +1,146 @@
+// Chain building from deployment flows, wrapper checkout, scope dispatch.
+#include "engine/core/HandlerPool.h"
+
+#include <mutex>
+
+#include <vela/common/PlainHandler.h>
+
+#include "engine/core/AppScopePool.h"
+#include "engine/core/RequestScopePool.h"
+#include "engine/core/ScopeCodes.h"
+#include "engine/core/SessionScopePool.h"
+#include "engine/deploy/ServiceEntry.h"
+
+namespace {
+const VelaString kSpareSession = SPARE_SESSION_KEY;
+}
+
+HandlerPool::HandlerPool(AppScopePool& application, SessionScopePool& session, RequestScopePool& request)
+    : application_(application), session_(session), request_(request) {}
+
+HandlerPool::~HandlerPool() {
+  for (HandlerChain* chain : idle_) delete chain;
+}
+
+int HandlerPool::GetScoped(BasicHandler** out, int scope, int libraryId, const VelaString& session,
+                           const void* requester) {
+  *out = nullptr;
+  switch (scope) {
+    case SCOPE_APPLICATION: {
+      const auto deadline = std::chrono::steady_clock::now() + appWaitLimit_;
+      for (unsigned round = 0;; ++round) {
+        int result = application_.GetInstance(out, libraryId, requester);
+        if (result != APP_SCOPE_BUSY) return result;
+        if (std::chrono::steady_clock::now() >= deadline) return result;
+        PoolBackOff(round);
+      }
+    }
+    case SCOPE_SESSION:
+      return session_.GetInstance(out, libraryId, session);
+    case SCOPE_REQUEST:
+      return request_.GetInstance(out, libraryId);
+    default:
+      return FAIL;
+  }
+}
+
+void HandlerPool::PutScoped(BasicHandler* instance, int scope, int libraryId, const VelaString& session) {
+  switch (scope) {
+    case SCOPE_APPLICATION:
+      application_.PutInstance(instance, libraryId);
+      break;
+    case SCOPE_SESSION:
+      session_.PutInstance(instance, libraryId, session);
+      break;
+    case SCOPE_REQUEST:
+      request_.PutInstance(instance, libraryId);
+      break;
+    default:
+      break;
+  }
+}
+
+HandlerChain* HandlerPool::TakeChain() {
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    if (!idle_.empty()) {
+      HandlerChain* chain = idle_.back();
+      idle_.pop_back();
+      chain->Init();
+      return chain;
+    }
+  }
+  return new HandlerChain();
+}
+
+void HandlerPool::StoreChain(HandlerChain* chain) {
+  std::lock_guard<PoolLock> hold(lock_);
+  idle_.push_back(chain);
+}
+
+int HandlerPool::GetChain(HandlerChain** out, const HandlerList* flow, const VelaString& session,
+                          const void* requester) {
+  *out = nullptr;
+  if (flow == nullptr) return SUCCESS;
+  HandlerChain* chain = TakeChain();
+  int result = SUCCESS;
+  for (const HandlerEntry* entry : *flow) {
+    BasicHandler* instance = nullptr;
+    result = GetScoped(&instance, entry->GetScope(), entry->GetLibraryId(), session, requester);
+    if (result != SUCCESS) break;
+    // Added before the type check so the failure path below hands it back.
+    chain->AddHandler(instance, entry->GetScope(), entry->GetLibraryId());
+    if (instance->GetType() != PLAIN_HANDLER) {
+      result = CHAIN_NOT_PLAIN_HANDLER;
+      break;
+    }
+    static_cast<PlainHandler*>(instance)->SetOptionList(entry->GetParameters());
+  }
+  if (result != SUCCESS) {
+    for (const HandlerChain::Node& node : chain->Nodes()) {
+      PutScoped(node.handler, node.scope, node.libraryId, kSpareSession);
+    }
+    chain->Fini();
+    StoreChain(chain);
+    return result;
+  }
+  *out = chain;
+  return SUCCESS;
+}
+
+int HandlerPool::ReturnChain(HandlerChain* chain, const VelaString& session) {
+  if (chain == nullptr) return SUCCESS;
+  for (const HandlerChain::Node& node : chain->Nodes()) {
+    PutScoped(node.handler, node.scope, node.libraryId, session);
+  }
+  chain->Fini();
+  StoreChain(chain);
+  return SUCCESS;
+}
+
+int HandlerPool::GetWebService(BasicHandler** out, const VelaString& session, const ServiceEntry* service,
+                               const void* requester) {
+  *out = nullptr;
+  BasicHandler* wrapper = nullptr;
+  int result = GetScoped(&wrapper, service->GetScope(), service->GetLibraryId(), session, requester);
+  if (result != SUCCESS) return result;
+  result = wrapper->Init();
+  if (result != SUCCESS) {
+    wrapper->Fini();
+    PutScoped(wrapper, service->GetScope(), service->GetLibraryId(), session);
+    return result;
+  }
+  *out = wrapper;
+  return SUCCESS;
+}
+
+int HandlerPool::ReturnWebService(const VelaString& session, BasicHandler* wrapper, const ServiceEntry* service) {
+  if (wrapper == nullptr || service == nullptr) return SUCCESS;
+  PutScoped(wrapper, service->GetScope(), service->GetLibraryId(), session);
+  return SUCCESS;
+}
+
+int HandlerPool::IdleChainCount() {
+  std::lock_guard<PoolLock> hold(lock_);
+  return static_cast<int>(idle_.size());
+}

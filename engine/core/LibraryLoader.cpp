@@ -1,0 +1,94 @@
+// Library loading and instance creation through the library's own exports.
+#include "engine/core/LibraryLoader.h"
+
+#include <mutex>
+#include <utility>
+
+#include "platform/SharedLibrary.h"
+
+LibraryLoader::LibraryLoader(PathSource paths) : paths_(std::move(paths)) {}
+
+LibraryLoader::~LibraryLoader() {
+  std::string ignored;
+  for (auto& entry : libraries_) {
+    UnloadSharedLibrary(entry.second.handle, &ignored);
+  }
+}
+
+int LibraryLoader::Load(int libraryId, Library** out) {
+  auto found = libraries_.find(libraryId);
+  if (found != libraries_.end()) {
+    *out = &found->second;
+    return SUCCESS;
+  }
+  std::string path;
+  if (!paths_ || !paths_(libraryId, &path) || path.empty()) return LOADER_NO_PATH;
+
+  std::string error;
+  void* handle = LoadSharedLibrary(path, &error);
+  if (handle == nullptr) {
+    lastError_ = error;
+    return LOADER_NOT_LOADABLE;
+  }
+  void* create = ResolveSharedSymbol(handle, VELA_GET_CLASS_INSTANCE_NAME, &error);
+  void* destroy = create ? ResolveSharedSymbol(handle, VELA_DESTROY_INSTANCE_NAME, &error) : nullptr;
+  if (create == nullptr || destroy == nullptr) {
+    lastError_ = error;
+    std::string ignored;
+    UnloadSharedLibrary(handle, &ignored);
+    return LOADER_NOT_LOADABLE;
+  }
+  Library& library = libraries_[libraryId];
+  library.path = path;
+  library.handle = handle;
+  library.create = reinterpret_cast<VELA_GET_CLASS_INSTANCE_FUNCT>(create);
+  library.destroy = reinterpret_cast<VELA_DESTROY_INSTANCE_FUNCT>(destroy);
+  ++loads_;
+  *out = &library;
+  return SUCCESS;
+}
+
+int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
+  *out = nullptr;
+  std::lock_guard<PoolLock> hold(lock_);
+  Library* library = nullptr;
+  int loaded = Load(libraryId, &library);
+  if (loaded != SUCCESS) return loaded;
+
+  BasicHandler* instance = nullptr;
+  library->create(&instance);  // the status is not trusted; the pointer is
+  if (instance == nullptr) return LOADER_NO_INSTANCE;
+  if (instance->Init() != SUCCESS) {
+    instance->Fini();
+    delete instance;  // the library's own deleting destructor
+    return LOADER_INIT_FAILED;
+  }
+  ++library->instances;
+  *out = instance;
+  return SUCCESS;
+}
+
+int LibraryLoader::ReleaseInstance(BasicHandler* instance, int libraryId) {
+  std::lock_guard<PoolLock> hold(lock_);
+  auto found = libraries_.find(libraryId);
+  if (found == libraries_.end()) return LOADER_UNKNOWN_LIBRARY;
+  --found->second.instances;
+  found->second.destroy(instance);
+  return SUCCESS;
+}
+
+int LibraryLoader::LoadCount() {
+  std::lock_guard<PoolLock> hold(lock_);
+  return loads_;
+}
+
+int LibraryLoader::InstanceCount(int libraryId) {
+  std::lock_guard<PoolLock> hold(lock_);
+  auto found = libraries_.find(libraryId);
+  return found == libraries_.end() ? 0 : found->second.instances;
+}
+
+std::string LibraryLoader::LastError() {
+  std::lock_guard<PoolLock> hold(lock_);
+  return lastError_;
+}

@@ -1,0 +1,62 @@
+// Loads service and handler libraries on first use, keyed by library id, and
+// creates and destroys instances through their two exports. Libraries stay
+// loaded until the loader itself is destroyed. Thread-safe.
+#ifndef VELA_CORE_LIBRARYLOADER_H
+#define VELA_CORE_LIBRARYLOADER_H
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <vela/common/BasicHandler.h>
+
+#include "engine/core/PoolLock.h"
+
+// Result codes of CreateInstance and ReleaseInstance.
+enum LibraryLoaderResult {
+  LOADER_INIT_FAILED = 1,      // Init of the new instance failed
+  LOADER_NO_INSTANCE = 2,      // GetClassInstance set no instance
+  LOADER_NOT_LOADABLE = 3,     // cannot load, or an export is missing
+  LOADER_NO_PATH = 4,          // the deployment knows no path for the id
+  LOADER_UNKNOWN_LIBRARY = 5   // ReleaseInstance for a library never loaded
+};
+
+class LibraryLoader {
+ public:
+  // Tells the path of a library id; false when there is none.
+  typedef std::function<bool(int libraryId, std::string* path)> PathSource;
+
+  explicit LibraryLoader(PathSource paths);
+  ~LibraryLoader();
+  LibraryLoader(const LibraryLoader&) = delete;
+  LibraryLoader& operator=(const LibraryLoader&) = delete;
+
+  // 0 with *out set, or a LibraryLoaderResult with *out null.
+  int CreateInstance(int libraryId, BasicHandler** out);
+  // 0 once the library's DestroyInstance had the instance; 5 for an unknown id.
+  int ReleaseInstance(BasicHandler* instance, int libraryId);
+
+  // Observation for tests and diagnostics.
+  int LoadCount();                   // successful loads so far
+  int InstanceCount(int libraryId);  // live instances made through the library
+  std::string LastError();           // the platform's text of the last load failure
+
+ private:
+  struct Library {
+    std::string path;
+    void* handle = nullptr;
+    VELA_GET_CLASS_INSTANCE_FUNCT create = nullptr;
+    VELA_DESTROY_INSTANCE_FUNCT destroy = nullptr;
+    int instances = 0;
+  };
+
+  int Load(int libraryId, Library** out);
+
+  PathSource paths_;
+  PoolLock lock_;
+  std::map<int, Library> libraries_;
+  int loads_ = 0;
+  std::string lastError_;
+};
+
+#endif

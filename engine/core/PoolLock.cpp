@@ -1,0 +1,25 @@
+// Waiting for a pool lock: yield first, then short sleeps.
+#include "engine/core/PoolLock.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Yield.h"
+
+namespace {
+const unsigned kYieldRounds = 64;
+}
+
+void PoolBackOff(unsigned round) {
+  if (round < kYieldRounds) {
+    YieldProcessor();
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+void PoolLock::lock() {
+  for (unsigned round = 0; !try_lock(); ++round) {
+    PoolBackOff(round);
+  }
+}

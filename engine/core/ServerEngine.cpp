@@ -1,0 +1,186 @@
+// The request flow of a SOAP POST.
+#include "engine/core/ServerEngine.h"
+
+#include <strings.h>
+
+#include "engine/core/CallerAuthenticator.h"
+#include "engine/core/HandlerChain.h"
+#include "engine/core/HandlerPool.h"
+#include "engine/core/TransportStream.h"
+#include "engine/deploy/DeploymentConfig.h"
+#include "engine/parse/SoapDeSerializer.h"
+#include "engine/soap/FaultTable.h"
+#include "engine/soap/SoapMethod.h"
+#include "engine/soap/SoapSerializer.h"
+
+namespace {
+
+const int kSoap12 = 1;
+
+// HTTP header names are case-insensitive; credentials may come as
+// "Authorization" or "authorization".
+const VelaChar* FindHeaderAnyCase(const TransportStream* stream, const char* name) {
+  if (stream->headers == nullptr) return nullptr;
+  for (int i = 0; i < stream->headerCount; ++i) {
+    const HeaderPair& pair = stream->headers[i];
+    if (pair.name != nullptr && strcasecmp(pair.name, name) == 0) return pair.value;
+  }
+  return nullptr;
+}
+
+// A name in double quotes loses them: the first and the last character go
+// whenever the text holds a quote anywhere.
+VelaString Unquote(const VelaChar* text) {
+  VelaString name = text;
+  if (name.find('"') == VelaString::npos) return name;
+  return name.size() < 2 ? VelaString() : name.substr(1, name.size() - 2);
+}
+
+}  // namespace
+
+void ServerEngine::UseVersion(int version) {
+  if (versionSet_) return;
+  versionSet_ = true;
+  serializer_->UseSoapVersion(version == kSoap12 ? kSoap12 : 0);
+}
+
+void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
+
+void ServerEngine::SetFault(int code) {
+  serializer_->SetFault(GetSoapFault(code));
+}
+
+ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
+  const VelaChar* header = FindTransportHeader(stream, "SOAPAction");
+  const VelaChar* fromUri = ServiceNameFromUri(stream);
+  VelaString action = header != nullptr ? Unquote(header) : VelaString();
+  VelaString uriName = fromUri != nullptr ? VelaString(fromUri) : VelaString();
+  if (action.empty() && uriName.empty()) {
+    UseRequestVersion();
+    SetFault(FAULT_NO_SOAP_ACTION);
+    return nullptr;
+  }
+  // Clients often send an intent URI as SOAPAction; the URL then names the service.
+  ServiceEntry* service = action.empty() ? nullptr : parts_.deployment->GetService(action);
+  if (service == nullptr && !uriName.empty()) service = parts_.deployment->GetService(uriName);
+  if (service == nullptr) {
+    UseRequestVersion();
+    SetFault(FAULT_UNKNOWN_SERVICE);
+  }
+  return service;
+}
+
+int ServerEngine::Serve(TransportStream* stream) {
+  if (deserializer_->SetInputStream(stream) != SUCCESS) {
+    UseRequestVersion();
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+  if (deserializer_->GetVersion() == SoapDeSerializer::kSoapUnknown) {
+    UseVersion(kSoap12);
+    SetFault(FAULT_VERSION_MISMATCH);
+    return SUCCESS;
+  }
+  service_ = FindService(stream);
+  if (service_ == nullptr) return SUCCESS;
+  messageData_->setService(service_);
+
+  UseVersion(deserializer_->GetVersion());
+
+  // A service that names roles runs for authenticated callers holding one.
+  if (!service_->GetAllowedRoles().empty()) {
+    CallerAuthenticator::Outcome outcome =
+        parts_.authenticator != nullptr
+            ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
+            : CallerAuthenticator::CALLER_UNAUTHENTICATED;
+    if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
+      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      SetFault(FAULT_METHOD_NOT_ALLOWED);
+      return SUCCESS;
+    }
+  }
+
+  if (SoapMethod* method = deserializer_->GetMethod()) {
+    const VelaString& name = method->GetLocalName();
+    if (name.empty()) {
+      SetFault(FAULT_NO_METHOD);
+      return SUCCESS;
+    }
+    if (!service_->IsAllowedMethod(name)) {
+      SetFault(FAULT_METHOD_NOT_ALLOWED);
+      return SUCCESS;
+    }
+    if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
+      SetFault(FAULT_LOAD_SERVICE);
+      return SUCCESS;
+    }
+  }
+
+  int result = InitializeHandlers(session_, stream->protocol);
+  if (result == SUCCESS) {
+    result = parts_.handlers->GetChain(&serviceRequest_, service_->GetRequestHandlers(), session_, this);
+  }
+  if (result == SUCCESS) {
+    result = parts_.handlers->GetChain(&serviceResponse_, service_->GetResponseHandlers(), session_, this);
+  }
+  if (result != SUCCESS) {
+    SetFault(FAULT_LOAD_HANDLERS);
+    return result;
+  }
+  return Invoke(messageData_);
+}
+
+int ServerEngine::Process(TransportStream* stream) {
+  if (stream == nullptr) return FAIL;
+  session_ = stream->sessionId != nullptr ? stream->sessionId : "";
+  if (!stream->sendText || !stream->readBody || !stream->sendHeaders || !stream->auxCallback) return FAIL;
+  if (messageData_ == nullptr || serializer_ == nullptr || deserializer_ == nullptr) return FAIL;
+  messageData_->SetProtocol(stream->protocol);
+
+  int status = Serve(stream);
+
+  stream->responseStatus = httpStatus_ != 0 ? httpStatus_ : (serializer_->IsFault() ? 500 : 200);
+  stream->responseType = serializer_->GetContentType();
+  stream->sendHeaders(stream);
+  serializer_->WriteResponse(stream);
+
+  ReturnAll();
+  return status;
+}
+
+void ServerEngine::ReturnAll() {
+  HandlerPool& pool = *parts_.handlers;
+  HandlerChain** chains[] = {&serviceRequest_, &serviceResponse_, &globalRequest_,
+                             &globalResponse_, &transportRequest_, &transportResponse_};
+  for (HandlerChain** chain : chains) {
+    pool.ReturnChain(*chain, session_);
+    *chain = nullptr;
+  }
+  pool.ReturnWebService(session_, wrapper_, service_);
+  wrapper_ = nullptr;
+}
+
+int ServerEngine::Invoke(MessageData* message) {
+  // How far the request side got: 5 all passed, 4 the wrapper failed,
+  // 3/2/1 the service/global/transport request chain failed.
+  int stage = 5;
+  int result = SUCCESS;
+  if (transportRequest_ && (result = transportRequest_->Invoke(message)) != SUCCESS) {
+    stage = 1;
+  } else if (globalRequest_ && (result = globalRequest_->Invoke(message)) != SUCCESS) {
+    stage = 2;
+  } else if (serviceRequest_ && (result = serviceRequest_->Invoke(message)) != SUCCESS) {
+    stage = 3;
+  } else if (wrapper_ && (result = wrapper_->Invoke(message)) != SUCCESS) {
+    stage = 4;
+  }
+  if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
+  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+
+  message->setResponsePhase(true);
+  // A response chain runs only when the request chain of its level completed.
+  if (stage >= 4 && serviceResponse_) serviceResponse_->Invoke(message);
+  if (stage >= 3 && globalResponse_) globalResponse_->Invoke(message);
+  if (stage >= 2 && transportResponse_) transportResponse_->Invoke(message);
+  return stage == 5 ? SUCCESS : result;
+}

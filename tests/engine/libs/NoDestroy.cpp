@@ -1,0 +1,25 @@
+// Test library that lacks the DestroyInstance export; the engine must
+// refuse it.
+#include <new>
+
+#include <vela/common/PlainHandler.h>
+
+namespace {
+class Idle : public PlainHandler {
+ public:
+  int Invoke(IMessageData*) override { return SUCCESS; }
+  void OnFault(IMessageData*) override {}
+  int Init() override { return SUCCESS; }
+  int Fini() override { return SUCCESS; }
+  const VelaString& GetOption(const VelaString&) override { return empty_; }
+  void SetOptionList(const HandlerOptionList*) override {}
+
+ private:
+  VelaString empty_;
+};
+}  // namespace
+
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
+  *inst = new (std::nothrow) Idle();
+  return *inst ? SUCCESS : FAIL;
+}
