@@ -1,0 +1,34 @@
+// Reading an array of basic values into new storage, shared by the array
+// echo operations of both services.
+#ifndef VELA_SERVICES_MIRROR_ARRAYECHO_H
+#define VELA_SERVICES_MIRROR_ARRAYECHO_H
+
+#include <vector>
+
+#include <vela/common/ArrayRecord.h>
+#include <vela/common/IWrapperSoapDeSerializer.h>
+#include <vela/common/XsdType.h>
+
+// Reads the next parameter as an array of T (the storage type of
+// `elementType`) into `out`, whose storage the caller then owns, and its
+// dimensions into `shape`. An empty array reads as zero elements. Returns -1
+// when the next parameter is not an array or its elements cannot be read
+// (nothing is left to release then).
+template <typename T>
+int ReadBasicArray(IWrapperSoapDeSerializer& deserializer, XsdType elementType, ArrayRecord& out,
+                   std::vector<int>* shape = nullptr) {
+  out = ArrayRecord{nullptr, 0};
+  const int n = deserializer.GetArraySize();
+  const int dimensions = deserializer.GetArrayDimensionCount();
+  if (dimensions == 0 || n < 0) return -1;
+  if (shape) {
+    shape->clear();
+    for (int i = 0; i < dimensions; ++i) shape->push_back(deserializer.GetArrayDimension(i));
+  }
+  ArrayRecord items{new T[n], n};
+  if (n > 0 && deserializer.GetArray(&items, elementType) != 0) return -1;
+  out = items;
+  return 0;
+}
+
+#endif

@@ -1,0 +1,147 @@
+// The engine's face of MirrorOneService.
+#include "services/mirror/MirrorOneWrapper.h"
+
+#include <cstring>
+
+#include "services/mirror/ArrayEcho.h"
+#include "services/mirror/InteropNamespaces.h"
+#include "services/mirror/ResponseMethod.h"
+
+// Dispatch order of the operations.
+const MirrorOneWrapper::OperationEntry MirrorOneWrapper::kOperations[] = {
+    {"echoString", &MirrorOneWrapper::echoString},
+    {"echoStringArray", &MirrorOneWrapper::echoStringArray},
+    {"echoInteger", &MirrorOneWrapper::echoInteger},
+    {"echoIntegerArray", &MirrorOneWrapper::echoIntegerArray},
+    {"echoFloat", &MirrorOneWrapper::echoFloat},
+    {"echoFloatArray", &MirrorOneWrapper::echoFloatArray},
+    {"echoStruct", &MirrorOneWrapper::echoStruct},
+    {"echoStructArray", &MirrorOneWrapper::echoStructArray},
+    {"echoVoid", &MirrorOneWrapper::echoVoid},
+    {"echoBase64", &MirrorOneWrapper::echoBase64},
+    {"echoDate", &MirrorOneWrapper::echoDate},
+    {"echoHexBinary", &MirrorOneWrapper::echoHexBinary},
+    {"echoDecimal", &MirrorOneWrapper::echoDecimal},
+    {"echoBoolean", &MirrorOneWrapper::echoBoolean},
+};
+
+MirrorOneWrapper::MirrorOneWrapper() : service_(new MirrorOneService) {}
+
+MirrorOneWrapper::~MirrorOneWrapper() = default;
+
+int MirrorOneWrapper::Invoke(IMessageData* mc) {
+  if (!mc) return FAIL;
+  IWrapperSoapDeSerializer* dz = nullptr;
+  mc->getSoapDeSerializer(&dz);
+  if (!dz) return FAIL;
+  const VelaChar* method = dz->GetMethodName();
+  if (!method) return FAIL;
+  for (const OperationEntry& op : kOperations) {
+    if (std::strcmp(method, op.name) != 0) continue;
+    IWrapperSoapSerializer* sz = nullptr;
+    mc->getSoapSerializer(&sz);
+    if (!sz) return FAIL;
+    CreateResponseMethod(*sz, op.name);
+    return (this->*op.run)(*sz, *dz);
+  }
+  return FAIL;
+}
+
+void MirrorOneWrapper::OnFault(IMessageData*) {}
+
+int MirrorOneWrapper::Init() { return SUCCESS; }
+
+int MirrorOneWrapper::Fini() { return SUCCESS; }
+
+int MirrorOneWrapper::echoString(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  const VelaChar* text = dz.GetString();
+  if (!text) return FAIL;
+  return sz.AddOutputParam("echoStringReturn", service_->echoString(text), XSD_STRING);
+}
+
+int MirrorOneWrapper::echoStringArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  ArrayRecord items;
+  if (ReadBasicArray<VelaString>(dz, XSD_STRING, items) != SUCCESS) return FAIL;
+  const ArrayRecord result = service_->echoStringArray(items);
+  return sz.AddOutputParam("echoStringArrayReturn", &result, XSD_STRING);
+}
+
+int MirrorOneWrapper::echoInteger(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  IParam* param = dz.GetParam();
+  if (!param) return FAIL;
+  return sz.AddOutputParam("echoIntegerReturn", service_->echoInteger(param->GetInt()), XSD_INT);
+}
+
+int MirrorOneWrapper::echoIntegerArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  ArrayRecord items;
+  if (ReadBasicArray<int>(dz, XSD_INT, items) != SUCCESS) return FAIL;
+  const ArrayRecord result = service_->echoIntegerArray(items);
+  return sz.AddOutputParam("echoIntegerArrayReturn", &result, XSD_INT);
+}
+
+int MirrorOneWrapper::echoFloat(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  IParam* param = dz.GetParam();
+  if (!param) return FAIL;
+  return sz.AddOutputParam("echoFloatReturn", service_->echoFloat(param->GetFloat()), XSD_FLOAT);
+}
+
+int MirrorOneWrapper::echoFloatArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  ArrayRecord items;
+  if (ReadBasicArray<float>(dz, XSD_FLOAT, items) != SUCCESS) return FAIL;
+  const ArrayRecord result = service_->echoFloatArray(items);
+  return sz.AddOutputParam("echoFloatArrayReturn", &result, XSD_FLOAT);
+}
+
+int MirrorOneWrapper::echoStruct(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  void* object = dz.GetObject(Vela_DeSerialize_SOAPStruct, Vela_Create_SOAPStruct, Vela_Delete_SOAPStruct,
+                              kSOAPStructTypeName, kInteropTypeUri);
+  if (!object) return FAIL;
+  SOAPStruct* result = service_->echoStruct(static_cast<SOAPStruct*>(object));
+  return sz.AddOutputParam("echoStructReturn", result, Vela_Serialize_SOAPStruct, Vela_Delete_SOAPStruct);
+}
+
+int MirrorOneWrapper::echoStructArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  ArrayRecord items = dz.GetArray(Vela_DeSerialize_SOAPStruct, Vela_Create_SOAPStruct, Vela_Delete_SOAPStruct,
+                                  Vela_GetSize_SOAPStruct, kSOAPStructTypeName, kInteropTypeUri);
+  // A null storage with count 0 is an empty array as long as there was one.
+  if (items.nCount < 0 || (!items.pElements && (items.nCount > 0 || dz.GetArrayDimensionCount() == 0)))
+    return FAIL;
+  const ArrayRecord result = service_->echoStructArray(items);
+  return sz.AddOutputParam("echoStructArrayReturn", &result, Vela_Serialize_SOAPStruct, Vela_Delete_SOAPStruct,
+                           Vela_GetSize_SOAPStruct, kSOAPStructTypeName, kInteropTypeUri);
+}
+
+int MirrorOneWrapper::echoVoid(IWrapperSoapSerializer&, IWrapperSoapDeSerializer&) {
+  service_->echoVoid();
+  return SUCCESS;
+}
+
+int MirrorOneWrapper::echoBase64(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  const VelaChar* text = dz.GetBase64Binary();
+  if (!text) return FAIL;
+  return sz.AddOutputParam("echoBase64Return", service_->echoBase64(text), XSD_BASE64BINARY);
+}
+
+int MirrorOneWrapper::echoDate(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  IParam* param = dz.GetParam();
+  if (!param) return FAIL;
+  return sz.AddOutputParam("echoDateReturn", service_->echoDate(param->GetDateTime()), XSD_DATETIME);
+}
+
+int MirrorOneWrapper::echoHexBinary(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  const VelaChar* text = dz.GetHexBinary();
+  if (!text) return FAIL;
+  return sz.AddOutputParam("echoHexBinaryReturn", service_->echoHexBinary(text), XSD_HEXBINARY);
+}
+
+int MirrorOneWrapper::echoDecimal(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  IParam* param = dz.GetParam();
+  if (!param) return FAIL;
+  return sz.AddOutputParam("echoDecimalReturn", service_->echoDecimal(param->GetDecimal()), XSD_DECIMAL);
+}
+
+int MirrorOneWrapper::echoBoolean(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  IParam* param = dz.GetParam();
+  if (!param) return FAIL;
+  return sz.AddOutputParam("echoBooleanReturn", service_->echoBoolean(param->GetBool() ? 1 : 0), XSD_BOOL);
+}

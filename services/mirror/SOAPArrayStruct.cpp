@@ -1,0 +1,46 @@
+// The interop structure SOAPArrayStruct: its engine functions.
+#include "services/mirror/SOAPArrayStruct.h"
+
+#include "services/mirror/StructElement.h"
+
+const VelaChar* const kSOAPArrayStructTypeName = "SOAPArrayStruct";
+
+int Vela_Serialize_SOAPArrayStruct(void* object, IWrapperSoapSerializer& serializer, bool bArray) {
+  if (!object) return FAIL;
+  const SOAPArrayStruct& s = *static_cast<SOAPArrayStruct*>(object);
+  WriteStructStart(serializer, kSOAPArrayStructTypeName, kSOAPArrayStructTypeName, bArray);
+  WriteBasicMembers(serializer, s.varString, s.varInt, s.varFloat);
+  serializer.SerializeArrayValue(&s.varArray, XSD_STRING, "varArray");
+  WriteStructEnd(serializer, kSOAPArrayStructTypeName);
+  return SUCCESS;
+}
+
+int Vela_DeSerialize_SOAPArrayStruct(void* object, IWrapperSoapDeSerializer* deserializer) {
+  if (!object || !deserializer) return FAIL;
+  SOAPArrayStruct* s = static_cast<SOAPArrayStruct*>(object);
+  ReadBasicMembers(*deserializer, s->varString, s->varInt, s->varFloat);
+  delete[] static_cast<VelaString*>(s->varArray.pElements);
+  s->varArray = ArrayRecord{nullptr, 0};
+
+  const int n = deserializer->GetArraySize();
+  if (deserializer->GetArrayDimensionCount() == 0 || n < 0) return FAIL;
+  ArrayRecord items{new VelaString[n], n};
+  // On failure the deserializer has released the storage.
+  if (n > 0 && deserializer->GetArray(&items, XSD_STRING) != SUCCESS) return FAIL;
+  s->varArray = items;
+  return SUCCESS;
+}
+
+void* Vela_Create_SOAPArrayStruct(bool bArray, int nSize) {
+  if (bArray && nSize > 0) return new SOAPArrayStruct[nSize];
+  return new SOAPArrayStruct;
+}
+
+// Each record's destructor releases its strings first.
+void Vela_Delete_SOAPArrayStruct(void* object, bool bArray, int /*nSize*/) {
+  if (!object) return;
+  if (bArray)
+    delete[] static_cast<SOAPArrayStruct*>(object);
+  else
+    delete static_cast<SOAPArrayStruct*>(object);
+}

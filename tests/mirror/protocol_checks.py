@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Wire-level checks of the interop services that the client libraries hide:
+answers to absent inputs, response shapes and encodings, the input forms of
+clients that type only through a WSDL, SOAP 1.2, and the WSDL over GET.
+usage: protocol_checks.py PORT"""
+import socket
+import sys
+import xml.etree.ElementTree as ET
+
+import soap_raw as sr
+
+PORT = int(sys.argv[1])
+ENC12 = "http://www.w3.org/2003/05/soap-encoding"
+passed = failed = 0
+
+
+def check(name, ok, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print(f"ok {name}")
+    else:
+        failed += 1
+        print(f"FAIL {name} {detail}")
+
+
+def call(service, op, params=""):
+    status, headers, body = sr.post(PORT, service, sr.envelope(op, params))
+    return status, headers, body, sr.response_element(body)
+
+
+def kids(el):
+    return list(el) if el is not None else []
+
+
+# Absent inputs: the answer is the response method element without output.
+absent = [("mirrorone", op) for op in ("echoString", "echoStringArray", "echoInteger", "echoFloat",
+                                        "echoStruct", "echoStructArray", "echoBase64", "echoDate",
+                                        "echoHexBinary", "echoDecimal", "echoBoolean")]
+absent += [("mirrortwo", op) for op in ("echoStructAsSimpleTypes", "echoSimpleTypesAsStruct",
+                                        "echo2DStringArray", "echoNestedStruct", "echoNestedArray")]
+for service, op in absent:
+    try:
+        status, _, body, el = call(service, op)
+        check(f"absent input/{op}", el is not None and el.tag == f"{{{sr.INTEROP}}}{op}Response"
+              and not kids(el), f"status {status}: {body[:400]!r}")
+    except Exception as e:
+        check(f"absent input/{op}", False, repr(e))
+
+# A structure in place of a string, and a string in place of a structure.
+status, _, body, el = call("mirrorone", "echoStruct", sr.value("inputStruct", "string", "x"))
+check("string for a structure", el is not None and el.tag.endswith("echoStructResponse") and not kids(el),
+      repr(body[:400]))
+
+# echoVoid answers an empty response element.
+status, _, body, el = call("mirrorone", "echoVoid")
+check("echoVoid empty response", status == 200 and el is not None and not kids(el), repr(body[:400]))
+
+# An operation of the other service is refused with a fault, not answered.
+status, _, body, el = call("mirrorone", "echoNestedArray", sr.struct("inputStruct", ("a", 1, 0.5)))
+check("foreign operation is a fault", el is not None and el.tag == f"{{{sr.SOAP_ENV}}}Fault"
+      and status == 500, f"status {status}: {body[:400]!r}")
+
+# Response shapes.
+status, headers, body, el = call("mirrorone", "echoString", sr.value("inputString", "string", "hello"))
+r = kids(el)
+check("echoString shape", status == 200 and headers.get("content-type", "").startswith("text/xml")
+      and len(r) == 1 and r[0].tag == "echoStringReturn"
+      and r[0].get(f"{{{sr.XSI}}}type") == "xsd:string" and r[0].text == "hello", repr(body[:400]))
+
+status, _, body, el = call("mirrorone", "echoStruct", sr.struct("inputStruct", ("a&b", -3, 0.5)))
+r = kids(el)
+check("echoStruct shape", len(r) == 1 and r[0].tag == "SOAPStruct"
+      and [c.tag for c in r[0]] == ["varString", "varInt", "varFloat"]
+      and r[0][0].text == "a&b" and r[0][1].text == "-3" and b"http://soapinterop.org/xsd" in body,
+      repr(body[:600]))
+
+status, _, body, el = call("mirrortwo", "echoStructAsSimpleTypes", sr.struct("inputStruct", ("s", 7, 1.5)))
+check("echoStructAsSimpleTypes names", [(c.tag, c.text) for c in kids(el)]
+      == [("outputString", "s"), ("outputInteger", "7"), ("outputFloat", "1.500000")], repr(body[:600]))
+
+status, _, body, el = call("mirrortwo", "echoNestedStruct",
+                           sr.struct("inputStruct", ("o", 1, 0.5), "SOAPStructStruct",
+                                     sr.struct("varStruct", ("i", 2, 0.25))))
+r = kids(el)
+inner = r[0][3] if r and len(r[0]) == 4 else None
+check("echoNestedStruct varStruct", inner is not None and inner.tag == "varStruct"
+      and inner.get(f"{{{sr.XSI}}}type", "").endswith(":SOAPStruct") and inner[0].text == "i",
+      repr(body[:800]))
+
+# Floats keep their value: 0.5 in fixed form, 1e-7 not flattened to zero.
+for text, want in (("0.5", "0.500000"), ("1e-7", None), ("-3.25", "-3.250000")):
+    status, _, body, el = call("mirrorone", "echoFloat", sr.value("inputFloat", "float", text))
+    got = kids(el)[0].text if kids(el) else None
+    ok = got is not None and (got == want if want else abs(float(got) - 1e-7) < 1e-13)
+    check(f"echoFloat text {text}", ok, f"got {got!r}")
+
+# Booleans in both spellings, typed or not.
+for text, want in (("true", "1"), ("false", "0"), ("1", "1"), ("0", "0")):
+    for typed in (True, False):
+        param = sr.value("inputBoolean", "boolean", text) if typed else f"<inputBoolean>{text}</inputBoolean>"
+        status, _, body, el = call("mirrorone", "echoBoolean", param)
+        got = kids(el)[0].text if kids(el) else None
+        check(f"echoBoolean {text} {'typed' if typed else 'untyped'}", got == want, f"got {got!r}")
+
+# Dates with zones come back as the same instant in UTC.
+for text, want in (("2003-09-03T14:23:06+05:00", "2003-09-03T09:23:06Z"),
+                   ("2003-09-02T23:23:06-10:00", "2003-09-03T09:23:06Z"),
+                   ("1969-07-20T20:17:40Z", "1969-07-20T20:17:40Z")):
+    status, _, body, el = call("mirrorone", "echoDate", sr.value("inputDate", "dateTime", text))
+    got = kids(el)[0].text if kids(el) else None
+    check(f"echoDate {text}", got == want, f"got {got!r}")
+
+# Arrays: SOAP 1.1 encoding namespace, empty arrays answered as [0].
+for op, name, t in (("echoStringArray", "inputStringArray", "string"),
+                    ("echoIntegerArray", "inputIntegerArray", "int"),
+                    ("echoFloatArray", "inputFloatArray", "float")):
+    status, _, body, el = call("mirrorone", op, sr.array(name, t, []))
+    r = kids(el)
+    check(f"{op} empty", len(r) == 1 and r[0].get(f"{{{sr.ENC11}}}arrayType") == f"xsd:{t}[0]"
+          and not kids(r[0]), repr(body[:400]))
+status, _, body, el = call("mirrorone", "echoStructArray",
+                           '<inputStructArray xsi:type="soapenc:Array" soapenc:arrayType="s:SOAPStruct[0]"/>')
+r = kids(el)
+check("echoStructArray empty", len(r) == 1 and r[0].get(f"{{{sr.ENC11}}}arrayType", "").endswith(":SOAPStruct[0]")
+      and not kids(r[0]), repr(body[:400]))
+
+# Two-dimensional arrays keep their shape, in either input form.
+grid = ["a", "b", "c", "d&", "<e>", "f"]
+forms = {
+    "xsd:string[2,3]": sr.array("input2DStringArray", "string", grid, "2,3"),
+    "array of rows": ('<input2DStringArray xsi:type="soapenc:Array" soapenc:arrayType="soapenc:Array[2]">'
+                      + "".join(sr.array("item", "string", grid[i:i + 3]) for i in (0, 3))
+                      + "</input2DStringArray>"),
+}
+for label, param in forms.items():
+    status, _, body, el = call("mirrortwo", "echo2DStringArray", param)
+    r = kids(el)
+    check(f"echo2DStringArray {label}", len(r) == 1
+          and r[0].get(f"{{{sr.ENC11}}}arrayType") == "xsd:string[2,3]"
+          and [c.text for c in r[0]] == grid, repr(body[:600]))
+
+# Clients that type only through the WSDL send compound values untyped.
+status, _, body, el = call("mirrorone", "echoStringArray",
+                           "<inputStringArray><item>x</item><item>y&amp;</item></inputStringArray>")
+r = kids(el)
+check("untyped string array", len(r) == 1 and [c.text for c in r[0]] == ["x", "y&"], repr(body[:400]))
+status, _, body, el = call("mirrorone", "echoStruct",
+                           "<inputStruct><varString>u</varString><varInt>5</varInt>"
+                           "<varFloat>0.5</varFloat></inputStruct>")
+r = kids(el)
+check("untyped structure", len(r) == 1 and [c.text for c in r[0]] == ["u", "5", "0.500000"], repr(body[:400]))
+
+# SOAP 1.2: the answer is a SOAP 1.2 envelope; arrays use itemType/arraySize.
+ENV12 = ('<?xml version="1.0" encoding="UTF-8"?><env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"'
+         ' xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
+         ' xmlns:enc="http://www.w3.org/2003/05/soap-encoding"><env:Body>'
+         '<m:{op} xmlns:m="http://soapinterop.org/" env:encodingStyle="http://www.w3.org/2003/05/soap-encoding">'
+         '{params}</m:{op}></env:Body></env:Envelope>')
+try:
+    status, headers, body = sr.post(PORT, "mirrorone", ENV12.format(
+        op="echoStringArray",
+        params='<inputStringArray enc:itemType="xsd:string" enc:arraySize="2">'
+               '<item xsi:type="xsd:string">p</item><item xsi:type="xsd:string">q</item></inputStringArray>'))
+    root = ET.fromstring(body)
+    el = root[0][0] if root.tag == "{http://www.w3.org/2003/05/soap-envelope}Envelope" else None
+    r = kids(el)
+    check("SOAP 1.2 string array", status == 200 and headers.get("content-type", "").startswith("application/soap+xml")
+          and len(r) == 1 and r[0].get(f"{{{ENC12}}}itemType") == "xsd:string"
+          and r[0].get(f"{{{ENC12}}}arraySize") == "2" and [c.text for c in r[0]] == ["p", "q"],
+          repr(body[:600]))
+except Exception as e:
+    check("SOAP 1.2 string array", False, repr(e))
+
+# The WSDL is served over GET, as a WSDL-driven client fetches it.
+for service in ("mirrorone", "mirrortwo"):
+    with socket.create_connection(("127.0.0.1", PORT), timeout=20) as s:
+        s.sendall(f"GET /vela/{service}?wsdl HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n".encode())
+        raw = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            raw += chunk
+    head, _, body = raw.partition(b"\r\n\r\n")
+    check(f"GET {service}?wsdl", head.startswith(b"HTTP/1.1 200") and f'name="{service}"'.encode() in body
+          and b"</definitions>" in body, repr(raw[:300]))
+
+print(f"protocol: {passed} passed, {failed} failed")
+sys.exit(0 if failed == 0 else 1)

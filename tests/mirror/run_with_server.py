@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Runs one client command against a fresh vela_server on the shipped deployment.
+
+The deployment folder is copied into a temporary folder whose descriptor names
+the service libraries of the build under test, so the shared deploy/lib links
+(which point at whichever build tree was configured last) play no part. The
+server listens on a free loopback port, is bounded in time and is stopped by
+its pid when the command ends.
+
+usage: run_with_server.py --server BIN --deploy DIR --libdir DIR [--timeout S]
+                          [--need PROGRAM] -- command args...
+In the command, {port}, {base} (http://127.0.0.1:PORT/vela/), {pid} (the
+server's pid) and {wsdls} (the copied WSDL folder) are replaced.
+Exit status: the command's, 77 when a needed program is missing.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def prepare_home(deploy, libdir, home):
+    shutil.copytree(deploy, home, symlinks=False, ignore=shutil.ignore_patterns("lib"))
+    wsdd = os.path.join(home, "server.wsdd")
+    with open(wsdd, encoding="utf-8") as f:
+        text = f.read()
+    # Library paths lib/libX.so name the build's own libraries instead.
+    text = re.sub(r'(value=")(?:\./)?lib/(lib[^"/]+\.so)"',
+                  lambda m: m.group(1) + os.path.join(libdir, m.group(2)) + '"', text)
+    text = re.sub(r'(type=")(?:\./)?lib/(lib[^"/]+\.so)"',
+                  lambda m: m.group(1) + os.path.join(libdir, m.group(2)) + '"', text)
+    with open(wsdd, "w", encoding="utf-8") as f:
+        f.write(text)
+    conf = os.path.join(home, "velacpp.conf")
+    lines = []
+    if os.path.exists(conf):
+        with open(conf, encoding="utf-8") as f:
+            lines = [l for l in f.read().splitlines() if not l.startswith("WSDDFILEPATH:")]
+    lines.insert(0, "WSDDFILEPATH:" + wsdd)
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def wait_listening(port, proc, deadline):
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            return False
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--server", required=True)
+    ap.add_argument("--deploy", required=True)
+    ap.add_argument("--libdir", required=True)
+    ap.add_argument("--timeout", type=float, default=240)
+    ap.add_argument("--need", action="append", default=[])
+    ap.add_argument("command", nargs=argparse.REMAINDER)
+    args = ap.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+
+    for program in args.need:
+        if shutil.which(program) is None:
+            print(f"skip: {program} is not installed")
+            return SKIP
+
+    tmp = tempfile.mkdtemp(prefix="vela-mirror-")
+    home = os.path.join(tmp, "deploy")
+    prepare_home(args.deploy, args.libdir, home)
+    port = free_port()
+    env = dict(os.environ, VELA_HOME=home)
+    # Keep a sanitizer build's freed-memory quarantine small so resident
+    # memory reflects what the server really holds.
+    env.setdefault("ASAN_OPTIONS", "quarantine_size_mb=8:detect_leaks=0")
+    log = open(os.path.join(tmp, "server.log"), "wb")
+    server = subprocess.Popen([args.server, str(port)], cwd=home, env=env, stdout=log,
+                              stderr=subprocess.STDOUT, start_new_session=True)
+    status = 1
+    try:
+        if not wait_listening(port, server, time.monotonic() + 20):
+            print("vela_server did not start listening")
+            return 1
+        subst = {"{port}": str(port), "{base}": f"http://127.0.0.1:{port}/vela/",
+                 "{pid}": str(server.pid), "{wsdls}": os.path.join(home, "Vela", "wsdls")}
+        argv = []
+        for a in command:
+            for k, v in subst.items():
+                a = a.replace(k, v)
+            argv.append(a)
+        try:
+            status = subprocess.run(argv, timeout=args.timeout).returncode
+        except subprocess.TimeoutExpired:
+            print(f"client did not finish within {args.timeout:.0f} s")
+            status = 1
+        if server.poll() is not None:
+            print(f"vela_server exited during the run (status {server.returncode})")
+            status = status or 1
+    finally:
+        if server.poll() is None:
+            os.kill(server.pid, signal.SIGTERM)
+            try:
+                server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.kill(server.pid, signal.SIGKILL)
+                server.wait()
+        log.close()
+        if status != 0:
+            with open(os.path.join(tmp, "server.log"), "rb") as f:
+                tail = f.read()[-4000:].decode("utf-8", "replace")
+            if tail.strip():
+                print("---- vela_server output ----\n" + tail)
+        shutil.rmtree(tmp, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
