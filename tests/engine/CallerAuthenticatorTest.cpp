@@ -1,0 +1,69 @@
+// Caller checks against a users file: credentials, roles, file changes.
+#include <unistd.h>
+
+#include <fstream>
+#include <list>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/CallerAuthenticator.h"
+
+namespace {
+
+// alice:secret (SHA-512 crypt), bob:other (MD5 crypt).
+const char kUsers[] =
+    "alice:$6$velatest$m6aJQZVFwxV3Do7XBJoFYht2TmHbww1w3giRxQ3FU0l.uTtuwvl/QKaadA8gFIWGVjY2QgyK8yiC.Busrr/vh0:admin,ops\n"
+    "bob:$1$xy$/kAhOdatN.bxjWVQTiVlO.:guest\r\n"
+    "locked:*:admin\n"
+    "no colon line\n";
+
+class Authenticator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = ::testing::TempDir() + "engine_users_" + std::to_string(getpid());
+    std::ofstream(path) << kUsers;
+  }
+  void TearDown() override { std::remove(path.c_str()); }
+  std::string path;
+  std::list<VelaString> admins = {"admin"};
+};
+
+TEST_F(Authenticator, CredentialsAndRoles) {
+  CallerAuthenticator check(path);
+  struct Case {
+    const char* header;
+    CallerAuthenticator::Outcome outcome;
+  } cases[] = {
+      {"Basic YWxpY2U6c2VjcmV0", CallerAuthenticator::CALLER_ALLOWED},            // alice:secret
+      {"basic   YWxpY2U6c2VjcmV0  ", CallerAuthenticator::CALLER_ALLOWED},        // scheme in any case
+      {"Basic Ym9iOm90aGVy", CallerAuthenticator::CALLER_FORBIDDEN},              // bob holds guest only
+      {"Basic YWxpY2U6d3Jvbmc=", CallerAuthenticator::CALLER_UNAUTHENTICATED},    // wrong password
+      {"Basic bm9ib2R5OnNlY3JldA==", CallerAuthenticator::CALLER_UNAUTHENTICATED},// unknown user
+      {"Basic bG9ja2VkOg==", CallerAuthenticator::CALLER_UNAUTHENTICATED},        // locked: empty password
+      {"Bearer YWxpY2U6c2VjcmV0", CallerAuthenticator::CALLER_UNAUTHENTICATED},   // other scheme
+      {"Basic !!!", CallerAuthenticator::CALLER_UNAUTHENTICATED},                 // not base64
+      {"Basic", CallerAuthenticator::CALLER_UNAUTHENTICATED},
+      {nullptr, CallerAuthenticator::CALLER_UNAUTHENTICATED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.outcome, check.Check(c.header, admins)) << (c.header ? c.header : "(none)");
+  }
+  EXPECT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check("Basic Ym9iOm90aGVy", {"x", "guest"}));
+  EXPECT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check(nullptr, {})) << "no roles: open service";
+}
+
+TEST_F(Authenticator, FileChangesAreSeenAndMissingFileAdmitsNobody) {
+  CallerAuthenticator check(path);
+  ASSERT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+  std::ofstream(path) << "bob:$1$xy$/kAhOdatN.bxjWVQTiVlO.:admin\n";
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+  EXPECT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check("Basic Ym9iOm90aGVy", admins));
+  std::remove(path.c_str());
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check("Basic Ym9iOm90aGVy", admins));
+
+  CallerAuthenticator unconfigured("");
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, unconfigured.Check("Basic Ym9iOm90aGVy", admins));
+}
+
+}  // namespace
