@@ -83,10 +83,8 @@ sub struct_eq {
 
 sub typed_array {
     my ($name, $type, @items) = @_;
-    my $d = SOAP::Data->name($name => [map { SOAP::Data->name(item => $_)->type($type) } @items]);
-    # An empty list carries no element type of its own; say which one it is.
-    $d->attr({'soapenc:arrayType' => "xsd:${type}[0]"}) unless @items;
-    return $d;
+    # An empty list goes out as SOAP::Lite writes it, xsd:anyType[0].
+    return SOAP::Data->name($name => [map { SOAP::Data->name(item => $_)->type($type) } @items]);
 }
 
 my $one = client('mirrorone');
@@ -295,6 +293,22 @@ for my $label (sort keys %nested) {
           },
           sub { struct_eq($_[0], $struct) && list_eq($_[0]{varArray}, $a, \&str_eq) });
 }
+
+# SOAP 1.2: SOAP::Lite writes arrays with arrayType in the SOAP 1.2 encoding.
+my $one12 = client('mirrorone');
+$one12->soapversion('1.2');
+check('soap12/echoString',
+      sub { $one12->echoString(SOAP::Data->name(inputString => $strings{utf8})->type('string'))->result },
+      sub { str_eq($_[0], $strings{utf8}) });
+check('soap12/echoStringArray',
+      sub { $one12->echoStringArray(typed_array('inputStringArray', 'string', @{$stringArrays{three}}))->result },
+      sub { list_eq($_[0], $stringArrays{three}, \&str_eq) });
+check('soap12/echoIntegerArray',
+      sub { $one12->echoIntegerArray(typed_array('inputIntegerArray', 'int', @{$intArrays{mixed}}))->result },
+      sub { list_eq($_[0], $intArrays{mixed}, sub { defined $_[0] && $_[0] == $_[1] }) });
+check('soap12/echoStruct',
+      sub { $one12->echoStruct(struct_data('inputStruct', 'SOAPStruct', $struct))->result },
+      sub { struct_eq($_[0], $struct) });
 
 print "perl: $passed passed, $failed failed, $skipped skipped\n";
 exit($failed == 0 ? 0 : 1);

@@ -76,7 +76,13 @@ function check(SoapClient $c, string $name, callable $fn): void {
 }
 
 $one = client('mirrorone', false);
-$two = client('mirrortwo', true);
+try {
+    $two = client('mirrortwo', true);
+    report(true, 'GET mirrortwo?wsdl');
+} catch (Throwable $e) {
+    report(false, 'GET mirrortwo?wsdl', $e->getMessage());
+    $two = client('mirrortwo', false);
+}
 
 $strings = [
     'plain' => 'hello',
@@ -222,6 +228,30 @@ foreach (['three' => ['x', 'y&z', 'Grüße'], 'empty' => [], 'hundred' => array_
         return [sameStruct($r, $struct) && (($r->varArray ?? []) === $a), $r];
     });
 }
+
+// SOAP 1.2 without a WSDL: PHP then types every value itself and writes
+// arrays with itemType and arraySize.
+$one12 = new SoapClient(null, [
+    'location' => $base . 'mirrorone',
+    'uri' => 'http://soapinterop.org/',
+    'soap_version' => SOAP_1_2,
+    'trace' => 1,
+    'exceptions' => true,
+    'connection_timeout' => 10,
+]);
+$call12 = fn($c, string $op, string $name, $v) => $c->__soapCall($op, [new SoapParam($v, $name)]);
+check($one12, 'soap12/echoString', fn($c) => [($r = $call12($c, 'echoString', 'inputString', $strings['utf8'])) === $strings['utf8'], $r]);
+check($one12, 'soap12/echoStringArray', fn($c) => [($r = $call12($c, 'echoStringArray', 'inputStringArray', $stringArrays['three'])) === $stringArrays['three'], $r]);
+check($one12, 'soap12/echoIntegerArray', fn($c) => [($r = $call12($c, 'echoIntegerArray', 'inputIntegerArray', $intArrays['mixed'])) === $intArrays['mixed'], $r]);
+check($one12, 'soap12/echoStruct', fn($c) => [sameStruct($r = $call12($c, 'echoStruct', 'inputStruct', (object)$struct), $struct), $r]);
+check($one12, 'soap12/echoStructArray', function ($c) use ($call12, $structArrays) {
+    $a = $structArrays['two'];
+    $r = $call12($c, 'echoStructArray', 'inputStructArray', array_map(fn($s) => (object)$s, $a));
+    $ok = is_array($r) && count($r) === count($a);
+    foreach ($a as $k => $s) $ok = $ok && sameStruct($r[$k] ?? null, $s);
+    return [$ok, $r];
+});
+check($one12, 'soap12/echoBoolean', fn($c) => [($r = $call12($c, 'echoBoolean', 'inputBoolean', true)) === true, $r]);
 
 echo "php: $passed passed, $failed failed, $skipped skipped\n";
 exit($failed === 0 ? 0 : 1);
