@@ -1,10 +1,13 @@
 // Descriptor reader: element events to services, handlers and flows.
 #include "engine/deploy/WsddReader.h"
 
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -270,13 +273,12 @@ void WsddReader::AssignLibrary(HandlerEntry* entry, const std::string& path) {
   entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(Resolve(descriptorFolder_, path)));
 }
 
-int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment) {
-  {
-    std::ifstream probe(path.c_str());
-    if (!probe) return FAIL;
-  }
-  InitializeParserOnce();
-  WsddReader reader(deployment, FolderOf(path));
+namespace {
+
+// Runs a fresh SAX2 parser with a WsddReader over `source`.
+int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
+                    DeploymentSnapshot* deployment) {
+  WsddReader reader(deployment, folder);
   try {
     std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
     parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
@@ -285,18 +287,38 @@ int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deploy
     parser->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     parser->setContentHandler(&reader);
     parser->setErrorHandler(&reader);
-    XMLCh* systemId = xercesc::XMLString::transcode(path.c_str());
-    std::unique_ptr<xercesc::LocalFileInputSource> source;
-    try {
-      source.reset(new xercesc::LocalFileInputSource(systemId));
-    } catch (...) {
-      xercesc::XMLString::release(&systemId);
-      throw;
-    }
-    xercesc::XMLString::release(&systemId);
     parser->parse(*source);
   } catch (...) {
     return FAIL;
   }
   return reader.SawFatalError() ? FAIL : SUCCESS;
+}
+
+}  // namespace
+
+int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment) {
+  // Only a readable regular file is handed to the parser (it leaks on
+  // directories).
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0)
+    return FAIL;
+  InitializeParserOnce();
+  std::unique_ptr<xercesc::InputSource> source;
+  XMLCh* systemId = nullptr;
+  try {
+    systemId = xercesc::XMLString::transcode(path.c_str());
+    source.reset(new xercesc::LocalFileInputSource(systemId));
+  } catch (...) {
+    source.reset();
+  }
+  xercesc::XMLString::release(&systemId);
+  if (!source) return FAIL;
+  return ParseDescriptor(source.get(), FolderOf(path), deployment);
+}
+
+int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,
+                                 DeploymentSnapshot* deployment) {
+  InitializeParserOnce();
+  xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "descriptor");
+  return ParseDescriptor(&source, folder, deployment);
 }

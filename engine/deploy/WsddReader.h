@@ -59,5 +59,9 @@ class WsddReader : public xercesc::DefaultHandler {
 // the file cannot be opened or is not well-formed XML (what was added to
 // `deployment` is then incomplete and must be thrown away).
 int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment);
+// The same for a descriptor held in memory; relative library paths resolve
+// against `folder`.
+int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,
+                                 DeploymentSnapshot* deployment);
 
 #endif
