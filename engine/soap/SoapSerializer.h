@@ -104,10 +104,13 @@ private:
   // Takes the parameter, names it, and appends it to the method (or keeps it
   // aside until the next Reset when there is no method yet).
   int Attach(std::unique_ptr<Param> param, const VelaChar* name);
-  template <typename T>
-  int AddBasic(const VelaChar* name, T value, XsdType type);
-  int AddArray(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType, const int* dimensions,
-               int dimensionCount);
+  // A holder for the record's elements, one dimension of nCount, items
+  // named "item". The storage is the caller's until the holder is destroyed.
+  static std::unique_ptr<ArrayHolder> MakeArrayHolder(const ArrayRecord* pArray, XsdType elementType,
+                                                      VELA_SERIALIZE_FUNCT pSZFunct,
+                                                      VELA_OBJECT_DELETE_FUNCT pDelFunct,
+                                                      VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                                                      const VelaChar* typeName, const VelaChar* typeUri);
   void Flush();
   void Send(const VelaChar* text);
 
@@ -121,6 +124,7 @@ private:
   TransportStream* stream_;
   Param* lastParam_;
   std::vector<std::unique_ptr<Param>> discarded_;
+  std::unique_ptr<Param> sink_;
 };
 
 #endif

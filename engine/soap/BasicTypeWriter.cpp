@@ -1,0 +1,121 @@
+// Element text of one typed value.
+#include "engine/soap/BasicTypeWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/soap/FloatText.h"
+#include "engine/soap/TypeNameOf.h"
+
+BasicTypeWriter::BasicTypeWriter() { number_[0] = '\0'; }
+
+const VelaChar* BasicTypeWriter::Build(const VelaChar* name, const VelaChar* valueText, XsdType type) {
+  if (!name) name = "";
+  element_.clear();
+  element_ += '<';
+  element_ += name;
+  element_ += " xsi:type=\"xsd:";
+  element_ += TypeNameOf(type);
+  element_ += "\">";
+  element_ += valueText;
+  element_ += "</";
+  element_ += name;
+  element_ += '>';
+  return element_.c_str();
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, int value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%d", value);
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned int value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%u", value);
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned long value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%u", static_cast<uint32_t>(value));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, char value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%d", static_cast<int>(static_cast<signed char>(value)));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned char value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%u", static_cast<unsigned>(value));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, short value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%d", static_cast<int>(value));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned short value, XsdType type) {
+  std::snprintf(number_, sizeof number_, "%u", static_cast<unsigned>(value));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, long value, XsdType type) {
+  if (type == XSD_DURATION) return Build(name, codec_.FormatDuration(value).c_str(), type);
+  std::snprintf(number_, sizeof number_, "%d", static_cast<int32_t>(value));
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, float value, XsdType type) {
+  FormatFloatText(value, number_, sizeof number_);
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, double value, XsdType type) {
+  FormatDoubleText(value, number_, sizeof number_);
+  return Build(name, number_, type);
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const VelaChar* value, XsdType type) {
+  if (!name) name = "";
+  element_.clear();
+  element_ += '<';
+  element_ += name;
+  element_ += " xsi:type=\"xsd:";
+  element_ += TypeNameOf(type);
+  element_ += "\">";
+  AppendEscaped(element_, value);
+  element_ += "</";
+  element_ += name;
+  element_ += '>';
+  return element_.c_str();
+}
+
+const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const struct tm& value, XsdType type) {
+  const VelaString& text = codec_.FormatTime(value, type);
+  if (text.size() >= 32) {
+    element_.clear();
+    return element_.c_str();
+  }
+  return Build(name, text.c_str(), type);
+}
+
+void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
+  if (!value) return;
+  const char* run = value;
+  for (const char* p = value; *p; ++p) {
+    const char* entity;
+    switch (*p) {
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '&': entity = "&amp;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\'': entity = "&apos;"; break;
+      default: continue;
+    }
+    out.append(run, p - run);
+    out += entity;
+    run = p + 1;
+  }
+  out += run;
+}

@@ -1,0 +1,36 @@
+// The SOAP Body element.
+#include "engine/soap/SoapBody.h"
+
+#include "engine/soap/FaultTable.h"
+#include "engine/soap/SoapSerializer.h"
+#include "engine/soap/SoapVersionTable.h"
+
+SoapBody::SoapBody() = default;
+SoapBody::~SoapBody() = default;
+
+void SoapBody::SetMethod(SoapMethod* method) { method_.reset(method); }
+
+void SoapBody::SetFault(SoapFault* fault) { fault_.reset(fault); }
+
+void SoapBody::AddAttribute(Attribute* attribute) {
+  if (attribute) attributes_.emplace_back(attribute);
+}
+
+int SoapBody::serialize(SoapSerializer& serializer, int version) {
+  const VelaChar* prefix = SoapVersionTable::Row(version).prefix;
+  serializer << "<" << prefix << ":" << "Body";
+  for (const auto& attribute : attributes_) {
+    if (attribute->serialize(serializer) != 0) return -1;
+  }
+  serializer << ">";
+  int result;
+  if (method_) {
+    result = method_->serialize(serializer);
+  } else {
+    if (!fault_) fault_.reset(GetSoapFault(FAULT_SERVICE_FAILED));
+    result = fault_ ? fault_->serialize(serializer) : -1;
+  }
+  if (result == -1) return -1;
+  serializer << "</" << prefix << ":" << "Body" << ">";
+  return result;
+}

@@ -1,0 +1,47 @@
+// The SOAP Envelope element.
+#include "engine/soap/SoapEnvelope.h"
+
+#include "engine/soap/SoapSerializer.h"
+#include "engine/soap/SoapVersionTable.h"
+
+SoapEnvelope::SoapEnvelope() = default;
+SoapEnvelope::~SoapEnvelope() = default;
+
+void SoapEnvelope::SetHeader(SoapHeader* header) { header_.reset(header); }
+void SoapEnvelope::SetBody(SoapBody* body) { body_.reset(body); }
+
+void SoapEnvelope::AddAttribute(Attribute* attribute) {
+  if (attribute) attributes_.emplace_back(attribute);
+}
+
+void SoapEnvelope::AddNamespaceDecl(Attribute* declaration) {
+  if (declaration) namespaceDecls_.emplace_back(declaration);
+}
+
+void SoapEnvelope::AddStandardNamespaceDecl(const Attribute* declaration) {
+  if (declaration) standardDecls_.push_back(declaration);
+}
+
+void SoapEnvelope::ClearStandardNamespaceDecls() { standardDecls_.clear(); }
+
+void SoapEnvelope::SetPrefix(const VelaChar* prefix) { prefix_ = prefix ? prefix : ""; }
+
+int SoapEnvelope::serialize(SoapSerializer& serializer, int version) {
+  const VelaChar* prefix = SoapVersionTable::Row(version).prefix;
+  serializer << "<" << prefix << ":" << "Envelope";
+  for (const Attribute* declaration : standardDecls_) declaration->serialize(serializer);
+  for (const auto& declaration : namespaceDecls_) declaration->serialize(serializer);
+  for (const auto& attribute : attributes_) attribute->serialize(serializer);
+  serializer << ">";
+  int result = 0;
+  if (header_) {
+    result = header_->serialize(serializer, version);
+    if (result == -1) return -1;
+  }
+  if (body_) {
+    result = body_->serialize(serializer, version);
+    if (result == -1) return -1;
+  }
+  serializer << "</" << prefix << ":" << "Envelope" << ">";
+  return result;
+}

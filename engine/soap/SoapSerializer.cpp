@@ -1,0 +1,327 @@
+// The serializer: response model building and buffered output.
+#include "engine/soap/SoapSerializer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/soap/SoapVersionTable.h"
+
+namespace {
+
+uParamValue Zero() {
+  uParamValue v;
+  std::memset(&v, 0, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+SoapSerializer::SoapSerializer()
+    : prefixCount_(0), version_(SOAP_VER_1_1), fill_(0), stream_(nullptr), lastParam_(nullptr) {
+  prefix_[0] = '\0';
+  buffer_[0] = '\0';
+  Reset();
+}
+
+SoapSerializer::~SoapSerializer() = default;
+
+int SoapSerializer::Reset() {
+  // The model goes first: destroying it frees the application's values.
+  envelope_.reset();
+  discarded_.clear();
+  sink_.reset();
+  envelope_.reset(new SoapEnvelope());
+  envelope_->SetBody(new SoapBody());
+  prefixCount_ = 0;
+  prefix_[0] = '\0';
+  fill_ = 0;
+  buffer_[0] = '\0';
+  stream_ = nullptr;
+  lastParam_ = nullptr;
+  version_ = SOAP_VER_1_1;
+  return 0;
+}
+
+int SoapSerializer::UseSoapVersion(int version) {
+  version_ = version == SOAP_VER_1_2 ? SOAP_VER_1_2 : SOAP_VER_1_1;
+  if (envelope_) {
+    // Declarations are replaced, not appended: a repeated attribute would
+    // make the envelope ill-formed.
+    const SoapVersionRow& row = SoapVersionTable::Row(version_);
+    envelope_->ClearStandardNamespaceDecls();
+    envelope_->AddStandardNamespaceDecl(row.envelopeDecl);
+    envelope_->AddStandardNamespaceDecl(row.xsdDecl);
+    envelope_->AddStandardNamespaceDecl(row.xsiDecl);
+  }
+  return 0;
+}
+
+int SoapSerializer::SetFault(SoapFault* fault) {
+  if (!envelope_ || !envelope_->GetBody()) {
+    delete fault;
+    return -1;
+  }
+  envelope_->GetBody()->SetFault(fault);
+  return 0;
+}
+
+bool SoapSerializer::IsFault() const {
+  return !envelope_ || !envelope_->GetBody() || envelope_->GetBody()->WritesFault();
+}
+
+const VelaChar* SoapSerializer::GetContentType() const {
+  return version_ == SOAP_VER_1_2 ? "application/soap+xml; charset=utf-8" : "text/xml; charset=utf-8";
+}
+
+int SoapSerializer::WriteResponse(TransportStream* stream) {
+  stream_ = stream;
+  if (!envelope_) {
+    stream_ = nullptr;
+    return 0;
+  }
+  // Without a version chosen the envelope still declares its prefixes.
+  if (!envelope_->HasStandardNamespaceDecls()) UseSoapVersion(version_);
+  *this << "<?xml version='1.0' encoding='utf-8' ?>";
+  int result = envelope_->serialize(*this, version_);
+  Flush();
+  stream_ = nullptr;
+  return result;
+}
+
+IWrapperSoapSerializer& SoapSerializer::operator<<(const VelaChar* text) {
+  if (!text) return *this;
+  const size_t n = std::strlen(text);
+  if (n + fill_ >= kBufferSize) Flush();
+  if (n >= kBufferSize) {
+    Send(text);  // too long for the buffer: handed over whole
+    return *this;
+  }
+  std::memcpy(buffer_ + fill_, text, n + 1);
+  fill_ += static_cast<int>(n);
+  return *this;
+}
+
+void SoapSerializer::Flush() {
+  buffer_[fill_] = '\0';
+  Send(buffer_);
+  fill_ = 0;
+  buffer_[0] = '\0';
+}
+
+void SoapSerializer::Send(const VelaChar* text) {
+  if (stream_ && stream_->sendText) stream_->sendText(text, stream_->outputHandle);
+}
+
+const VelaChar* SoapSerializer::getNewNamespacePrefix() {
+  ++prefixCount_;
+  std::snprintf(prefix_, sizeof prefix_, "ns%d", prefixCount_);
+  return prefix_;
+}
+
+int SoapSerializer::createSoapMethod(const VelaChar* localName, const VelaChar* prefix, const VelaChar* uri) {
+  SoapMethod* method = new SoapMethod();
+  if (envelope_ && envelope_->GetBody()) {
+    // The replaced method (and its parameters) goes away with it.
+    lastParam_ = nullptr;
+    envelope_->GetBody()->SetMethod(method);
+  } else {
+    delete method;
+    return 0;
+  }
+  method->setLocalName(localName);
+  method->setPrefix(prefix);
+  method->setUri(uri);
+  return 0;
+}
+
+ISoapMethod* SoapSerializer::GetSoapMethod() {
+  return envelope_ && envelope_->GetBody() ? envelope_->GetBody()->GetMethod() : nullptr;
+}
+
+IParam* SoapSerializer::GetLastOutputParam() {
+  if (lastParam_) return lastParam_;
+  // Never null, so that generated code may name what it just added.
+  if (!sink_) sink_.reset(new Param());
+  return sink_.get();
+}
+
+int SoapSerializer::Attach(std::unique_ptr<Param> param, const VelaChar* name) {
+  Param* raw = param.get();
+  SoapMethod* method = envelope_ && envelope_->GetBody() ? envelope_->GetBody()->GetMethod() : nullptr;
+  if (method) {
+    method->AddOutputParam(param.release());
+  } else {
+    // Not written, but kept (and freed) with the response like any other.
+    discarded_.push_back(std::move(param));
+  }
+  raw->SetName(name);
+  lastParam_ = raw;
+  return 0;
+}
+
+namespace {
+
+std::unique_ptr<Param> BasicParam(XsdType type, const uParamValue& value) {
+  std::unique_ptr<Param> param(new Param());
+  param->SetValue(type, value);
+  return param;
+}
+
+}  // namespace
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, void* pObject, VELA_SERIALIZE_FUNCT pSZFunct,
+                                   VELA_OBJECT_DELETE_FUNCT pDelFunct) {
+  UserTypeHolder* holder = new UserTypeHolder();
+  holder->object = pObject;
+  holder->serializeFunct = pSZFunct;
+  holder->deleteFunct = pDelFunct;
+  std::unique_ptr<Param> param(new Param());
+  param->SetUserTypeHolder(holder, true);
+  return Attach(std::move(param), name);
+}
+
+std::unique_ptr<ArrayHolder> SoapSerializer::MakeArrayHolder(const ArrayRecord* pArray, XsdType elementType,
+                                                             VELA_SERIALIZE_FUNCT pSZFunct,
+                                                             VELA_OBJECT_DELETE_FUNCT pDelFunct,
+                                                             VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                                                             const VelaChar* typeName, const VelaChar* typeUri) {
+  std::unique_ptr<ArrayHolder> holder(new ArrayHolder());
+  void* elements = pArray ? pArray->pElements : nullptr;
+  int count = pArray ? pArray->nCount : 0;
+  if (count < 0 || !elements) count = 0;
+  holder->SetElementType(elementType);
+  holder->AddDimension(count);
+  holder->SetElementName("item");
+  if (elementType == USER_TYPE) {
+    UserTypeHolder* elementsHolder = new UserTypeHolder();
+    elementsHolder->object = elements;
+    elementsHolder->serializeFunct = pSZFunct;
+    elementsHolder->deleteFunct = pDelFunct;
+    elementsHolder->sizeFunct = pSizeFunct;
+    holder->SetUserTypeHolder(elementsHolder);
+    holder->SetTypeName(typeName);
+    holder->SetTypeUri(typeUri);
+  } else {
+    holder->SetStorage(elements);
+  }
+  return holder;
+}
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType) {
+  return AddOutputArrayParam(name, pArray, elementType, nullptr, 0);
+}
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, const ArrayRecord* pArray, VELA_SERIALIZE_FUNCT pSZFunct,
+                                   VELA_OBJECT_DELETE_FUNCT pDelFunct, VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                                   const VelaChar* typeName, const VelaChar* typeUri) {
+  std::unique_ptr<Param> param(new Param());
+  param->SetArrayHolder(
+      MakeArrayHolder(pArray, USER_TYPE, pSZFunct, pDelFunct, pSizeFunct, typeName, typeUri).release(), true);
+  return Attach(std::move(param), name);
+}
+
+int SoapSerializer::AddOutputArrayParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType,
+                                        const int* dimensions, int dimensionCount) {
+  std::unique_ptr<ArrayHolder> holder =
+      MakeArrayHolder(pArray, elementType, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (elementType == USER_TYPE) return -1;  // the holder frees nothing it was not given functions for
+  if (dimensions && dimensionCount > 0) {
+    long long product = 1;
+    for (int i = 0; i < dimensionCount; ++i) product *= dimensions[i] < 0 ? 0 : dimensions[i];
+    // A shape that does not match the storage is refused; the storage is
+    // still the engine's and goes with the holder.
+    if (product != holder->GetElementCount()) return -1;
+    holder->ClearDimensions();
+    for (int i = 0; i < dimensionCount; ++i) holder->AddDimension(dimensions[i]);
+  }
+  std::unique_ptr<Param> param(new Param());
+  param->SetArrayHolder(holder.release(), true);
+  return Attach(std::move(param), name);
+}
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaString& value, XsdType type) {
+  uParamValue v = Zero();
+  v.pStrValue = value.c_str();
+  return Attach(BasicParam(type, v), name);
+}
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaChar* value, XsdType type) {
+  uParamValue v = Zero();
+  v.pStrValue = value ? value : "";
+  return Attach(BasicParam(type, v), name);
+}
+
+#define VELA_ADD_BASIC(ValueType, member)                                                   \
+  int SoapSerializer::AddOutputParam(const VelaChar* name, ValueType value, XsdType type) { \
+    uParamValue v = Zero();                                                                 \
+    v.member = value;                                                                       \
+    return Attach(BasicParam(type, v), name);                                               \
+  }
+
+VELA_ADD_BASIC(struct tm, tValue)
+VELA_ADD_BASIC(double, dValue)
+VELA_ADD_BASIC(float, fValue)
+VELA_ADD_BASIC(unsigned char, ucValue)
+VELA_ADD_BASIC(char, cValue)
+VELA_ADD_BASIC(unsigned long, ulValue)
+VELA_ADD_BASIC(long, lValue)
+VELA_ADD_BASIC(unsigned short, usValue)
+VELA_ADD_BASIC(short, sValue)
+VELA_ADD_BASIC(unsigned int, unValue)
+VELA_ADD_BASIC(int, nValue)
+
+#undef VELA_ADD_BASIC
+
+int SoapSerializer::SerializeArrayValue(const ArrayRecord* pArray, XsdType elementType, const VelaChar* name) {
+  Param temporary;
+  temporary.SetArrayHolder(MakeArrayHolder(pArray, elementType, nullptr, nullptr, nullptr, nullptr, nullptr).release(),
+                           true);
+  temporary.SetName(name);
+  int result = temporary.serialize(*this);
+  temporary.GetArrayHolder()->DetachStorage();  // the elements stay with the caller
+  return result;
+}
+
+int SoapSerializer::SerializeArrayValue(const ArrayRecord* pArray, VELA_SERIALIZE_FUNCT pSZFunct,
+                                        VELA_OBJECT_DELETE_FUNCT pDelFunct, VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
+                                        const VelaChar* typeName, const VelaChar* typeUri, const VelaChar* name) {
+  Param temporary;
+  temporary.SetArrayHolder(
+      MakeArrayHolder(pArray, USER_TYPE, pSZFunct, pDelFunct, pSizeFunct, typeName, typeUri).release(), true);
+  temporary.SetName(name);
+  int result = temporary.serialize(*this);
+  temporary.GetArrayHolder()->DetachStorage();
+  return result;
+}
+
+#define VELA_SERIALIZE_BASIC(ValueType)                                                                  \
+  const VelaChar* SoapSerializer::SerializeBasicType(const VelaChar* name, ValueType value, XsdType type) { \
+    return writer_.WriteElement(name, value, type);                                                      \
+  }
+
+VELA_SERIALIZE_BASIC(double)
+VELA_SERIALIZE_BASIC(float)
+VELA_SERIALIZE_BASIC(unsigned long)
+VELA_SERIALIZE_BASIC(long)
+VELA_SERIALIZE_BASIC(unsigned char)
+VELA_SERIALIZE_BASIC(char)
+VELA_SERIALIZE_BASIC(unsigned short)
+VELA_SERIALIZE_BASIC(short)
+VELA_SERIALIZE_BASIC(unsigned int)
+VELA_SERIALIZE_BASIC(int)
+VELA_SERIALIZE_BASIC(struct tm)
+VELA_SERIALIZE_BASIC(const VelaChar*)
+
+#undef VELA_SERIALIZE_BASIC
+
+const VelaChar* SoapSerializer::SerializeBasicType(const VelaChar* name, VelaString value, XsdType type) {
+  return writer_.WriteElement(name, value.c_str(), type);
+}
+
+IHeaderBlock* SoapSerializer::AddHeaderBlock() {
+  if (!envelope_) return nullptr;
+  if (!envelope_->GetHeader()) envelope_->SetHeader(new SoapHeader());
+  HeaderBlock* block = new HeaderBlock();
+  envelope_->GetHeader()->AddHeaderBlock(block);
+  return block;
+}
