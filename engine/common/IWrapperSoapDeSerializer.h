@@ -23,8 +23,9 @@ class IWrapperSoapDeSerializer {
   // Reads an array whose storage is attached, or fills a user-type object set
   // with SetUserType, from the parameters that follow; 0 or -1.
   virtual int Deserialize(IParam* param, int reserved) = 0;
-  // Fills caller storage sized with GetArraySize. On failure the storage is
-  // released (do not release it again), the record is cleared and -1 returned.
+  // Fills caller storage sized with GetArraySize; the record's nCount must be
+  // that size. On failure the storage is released (do not release it again),
+  // the record is cleared and -1 returned.
   virtual int GetArray(ArrayRecord* array, XsdType elementType) = 0;
   // Reads the next parameter as an array into new storage the caller owns
   // (new[] of VelaString for text types, of bytes otherwise); null and 0 on failure.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <vela/common/IHandlerSoapDeSerializer.h>
 #include <vela/common/IWrapperSoapDeSerializer.h>
@@ -92,20 +93,35 @@ class SoapDeSerializer : public IWrapperSoapDeSerializer, public IHandlerSoapDeS
   IHeaderBlock* GetHeaderBlock(const VelaChar* localName, const VelaChar* uri) override;
 
  private:
-  struct ArrayShape;
-  int ReadBody(TransportStream* stream);
+  // What GetArraySize found out about an array parameter.
+  struct ArrayShape {
+    int head = -1;               // its entry
+    int count = 0;               // element count; -1 when the message is inconsistent
+    XsdType declared = XSD_UNKNOWN;  // the declared element type
+    std::vector<int> dims;       // the shape reported to the caller
+    std::vector<int> elements;   // entries of the elements, in order
+  };
+
   Param* NextParam();
-  int PrepareArray(Param* head, XsdType elementType);
-  int ReadBasicElements(XsdType elementType, void* storage, int count);
+  // `grid`: also look for an array of equal-length arrays (one level only).
+  ArrayShape ShapeOf(int head, bool grid = true) const;
+  int ReadBasicElements(XsdType elementType, void* storage, const ArrayShape& shape);
+  void ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object);
+  // Moves the cursor to the last entry inside `entry`, past its content.
+  void SkipContent(int entry);
+  template <typename R, typename Getter>
+  R ReadValue(XsdType target, Getter get);
 
   std::unique_ptr<SoapEventHandler> handler_;
   std::unique_ptr<XmlReader> reader_;
   std::string body_;
   std::string error_;
+  int version_ = 0;
   TransportStream* stream_ = nullptr;
-  // The parameter GetArraySize took, as an index into the handler's list; -1 for none.
-  int currentArray_ = -1;
-  std::unique_ptr<ArrayShape> shape_;
+  ArrayShape current_;  // the array GetArraySize took; head -1 for none
+  // While a user type's deserialize function runs, reads stop at the end of
+  // that value's content instead of running into the parameters after it.
+  int limit_ = -1;
 };
 
 #endif

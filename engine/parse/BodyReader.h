@@ -1,0 +1,24 @@
+// Reads a whole request body through the transport's readBody callback.
+#ifndef VELA_PARSE_BODYREADER_H
+#define VELA_PARSE_BODYREADER_H
+
+#include <cstddef>
+#include <string>
+
+struct TransportStream;
+
+enum BodyReadResult {
+  BODY_OK = 0,
+  BODY_NO_CALLBACK,  // the stream has no readBody
+  BODY_EMPTY,        // the first call delivered nothing
+  BODY_TOO_LARGE,    // more than the limit was offered
+};
+
+// Calls readBody until it delivers a length of 0 or less (or reports a
+// negative status), appending to `body`, which is cleared first. Never asks
+// for more than one byte beyond `limit`, so a longer body stops the reading
+// and is reported as BODY_TOO_LARGE. The transport must deliver length 0 once
+// the body is exhausted.
+BodyReadResult ReadRequestBody(TransportStream* stream, std::size_t limit, std::string& body);
+
+#endif

@@ -1,0 +1,155 @@
+// The parameter list and the resolution of multiRef references: a value sent
+// once with an id and referred to with href="#id" (or SOAP 1.2 ref="id") is
+// read as if it stood in place of each reference.
+#include "engine/parse/ParamList.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Deepest chain of references followed; a longer chain is left unresolved.
+constexpr int kMaxReferenceDepth = 64;
+
+enum ExpandResult { EXPAND_OK, EXPAND_REFUSED, EXPAND_OVERFLOW };
+
+void SetEnds(std::vector<ParamEntry>& entries) {
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    while (!open.empty() && entries[open.back()].level >= entries[i].level) {
+      entries[open.back()].end = static_cast<int>(i);
+      open.pop_back();
+    }
+    open.push_back(i);
+  }
+  for (std::size_t i : open) entries[i].end = static_cast<int>(entries.size());
+}
+
+}  // namespace
+
+void ParamList::Clear() {
+  entries_.clear();
+  cursor_ = -1;
+}
+
+ParamEntry& ParamList::Add(std::unique_ptr<Param> param, int level) {
+  entries_.emplace_back();
+  ParamEntry& e = entries_.back();
+  e.param = std::move(param);
+  e.level = level;
+  e.end = static_cast<int>(entries_.size());
+  return e;
+}
+
+void ParamList::CopyEntry(const ParamEntry& from, int levelShift, std::vector<ParamEntry>& out) {
+  out.emplace_back();
+  ParamEntry& e = out.back();
+  e.param.reset(new Param(*from.param));
+  e.level = from.level + levelShift;
+  e.children = from.children;
+  e.compound = from.compound;
+  e.nil = from.nil;
+  e.independent = false;
+  if (from.array) e.array.reset(new ArrayDecl(*from.array));
+  e.id = from.id;
+}
+
+int ParamList::Finish(std::size_t maxEntries) {
+  SetEnds(entries_);
+  bool hasRefs = false;
+  for (const ParamEntry& e : entries_)
+    if (!e.ref.empty()) hasRefs = true;
+  if (!hasRefs) return entries_.size() > maxEntries ? -1 : 0;
+
+  std::unordered_map<std::string, std::size_t> ids;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].id.empty()) ids.emplace(entries_[i].id, i);
+  std::unordered_set<std::string> referenced;
+  for (const ParamEntry& e : entries_)
+    if (!e.ref.empty() && ids.count(e.ref)) referenced.insert(e.ref);
+
+  std::vector<ParamEntry> out;
+  out.reserve(entries_.size());
+  std::vector<std::size_t> active;
+  // Resolves one reference entry into `out`; unresolvable ones stay as they are.
+  auto resolve = [&](std::size_t i, int levelShift, int depth) -> ExpandResult {
+    auto it = ids.find(entries_[i].ref);
+    if (it == ids.end() || depth > kMaxReferenceDepth ||
+        std::find(active.begin(), active.end(), it->second) != active.end()) {
+      CopyEntry(entries_[i], levelShift, out);
+      out.back().ref = entries_[i].ref;
+      return out.size() > maxEntries ? EXPAND_OVERFLOW : EXPAND_REFUSED;
+    }
+    return EXPAND_OK;
+  };
+
+  // Iterative walk over (range, level shift) frames keeps the stack flat.
+  struct Frame {
+    std::size_t next, end;
+    int levelShift;
+    bool pushedActive;
+  };
+  std::vector<Frame> frames;
+  frames.push_back({0, entries_.size(), 0, false});
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.next >= f.end) {
+      if (f.pushedActive) active.pop_back();
+      frames.pop_back();
+      continue;
+    }
+    std::size_t i = f.next;
+    const ParamEntry& e = entries_[i];
+    f.next = static_cast<std::size_t>(std::max<int>(e.end, static_cast<int>(i) + 1));
+    bool top = frames.size() == 1;
+    if (top && e.independent && !e.id.empty() && referenced.count(e.id)) continue;
+    if (!e.ref.empty()) {
+      int shift = f.levelShift;
+      ExpandResult r = resolve(i, shift, static_cast<int>(frames.size()));
+      if (r == EXPAND_OVERFLOW) return -1;
+      if (r == EXPAND_REFUSED) continue;
+      std::size_t target = ids[e.ref];
+      int targetShift = e.level + shift - entries_[target].level;
+      active.push_back(target);
+      frames.push_back({target, static_cast<std::size_t>(entries_[target].end), targetShift, true});
+      // The target's own entry may itself be a reference; it is handled as
+      // the first entry of the new frame, but must not re-enter itself.
+      continue;
+    }
+    // Not a reference: copy it and walk into its content entry by entry.
+    CopyEntry(e, f.levelShift, out);
+    if (out.size() > maxEntries) return -1;
+    f.next = i + 1;
+  }
+  entries_ = std::move(out);
+  SetEnds(entries_);
+  cursor_ = -1;
+  return 0;
+}
+
+std::vector<int> ParamList::ChildrenOf(int index) const {
+  std::vector<int> children;
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return children;
+  int end = entries_[index].end;
+  for (int i = index + 1; i < end; i = std::max(entries_[i].end, i + 1)) children.push_back(i);
+  return children;
+}
+
+int ParamList::IndexOf(const IParam* param) const {
+  if (cursor_ >= 0 && static_cast<std::size_t>(cursor_) < entries_.size() &&
+      entries_[cursor_].param.get() == param)
+    return cursor_;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].param.get() == param) return static_cast<int>(i);
+  return -1;
+}
+
+Param* ParamList::Next() {
+  if (cursor_ + 1 < static_cast<int>(entries_.size())) {
+    ++cursor_;
+    return entries_[cursor_].param.get();
+  }
+  cursor_ = -1;
+  return nullptr;
+}

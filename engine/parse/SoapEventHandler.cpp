@@ -1,0 +1,501 @@
+// The SOAP event handler: a small state machine over element starts and ends
+// that builds the request model in one pass, with no document tree.
+#include "engine/parse/SoapEventHandler.h"
+
+#include <cstring>
+
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "engine/parse/ArrayTypeText.h"
+#include "engine/parse/Utf8Text.h"
+#include "engine/parse/XmlReader.h"
+#include "engine/soap/HeaderBlock.h"
+#include "engine/soap/SoapBody.h"
+#include "engine/soap/SoapEnvelope.h"
+#include "engine/soap/SoapHeader.h"
+#include "engine/soap/SoapMethod.h"
+#include "engine/soap/TextNode.h"
+#include "engine/soap/TypeNameMap.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+const char16_t kEnvelope[] = u"Envelope";
+const char16_t kHeader[] = u"Header";
+const char16_t kBody[] = u"Body";
+const char16_t kMultiRef[] = u"multiRef";
+
+const char16_t kSoap11Envelope[] = u"http://schemas.xmlsoap.org/soap/envelope/";
+const char16_t kSoap12Envelope[] = u"http://www.w3.org/2003/05/soap-envelope";
+const char16_t kEnc200106[] = u"http://www.w3.org/2001/06/soap-encoding";
+const char16_t kSoap11Enc[] = u"http://schemas.xmlsoap.org/soap/encoding/";
+const char16_t kSoap12Enc[] = u"http://www.w3.org/2003/05/soap-encoding";
+
+bool Eq(const XMLCh* a, const char16_t* b) { return XMLString::equals(a, b); }
+
+bool IsSchemaInstance(const XMLCh* uri) {
+  return Eq(uri, u"http://www.w3.org/2001/XMLSchema-instance") ||
+         Eq(uri, u"http://www.w3.org/1999/XMLSchema-instance") ||
+         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema-instance");
+}
+bool IsSchema(const XMLCh* uri) {
+  return Eq(uri, u"http://www.w3.org/2001/XMLSchema") ||
+         Eq(uri, u"http://www.w3.org/1999/XMLSchema") ||
+         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema");
+}
+bool IsEncoding(const XMLCh* uri) {
+  return Eq(uri, kEnc200106) || Eq(uri, kSoap11Enc) || Eq(uri, kSoap12Enc);
+}
+
+// Text before the first ':' of a qualified name, "" without one.
+std::string PrefixOf(const XMLCh* qname) {
+  std::string prefix;
+  if (qname == nullptr) return prefix;
+  const XMLCh* p = qname;
+  while (*p != 0 && *p != u':') ++p;
+  if (*p == u':') AppendUtf8(qname, static_cast<std::size_t>(p - qname), prefix);
+  return prefix;
+}
+
+bool IsTrue(const XMLCh* value) {
+  if (value == nullptr) return false;
+  std::u16string v(value);
+  std::size_t b = v.find_first_not_of(u" \t\r\n");
+  if (b == std::u16string::npos) return false;
+  std::size_t e = v.find_last_not_of(u" \t\r\n");
+  v = v.substr(b, e - b + 1);
+  return v == u"true" || v == u"1";
+}
+
+std::u16string Trimmed(const XMLCh* value) {
+  std::u16string v(value ? value : u"");
+  std::size_t b = v.find_first_not_of(u" \t\r\n");
+  if (b == std::u16string::npos) return std::u16string();
+  std::size_t e = v.find_last_not_of(u" \t\r\n");
+  return v.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+SoapEventHandler::SoapEventHandler() { Reset(); }
+
+SoapEventHandler::~SoapEventHandler() = default;
+
+void SoapEventHandler::Reset() {
+  state_ = ENVELOPE_EXPECTED;
+  depth_ = 0;
+  skipDepth_ = 0;
+  rootIsEnvelope_ = true;
+  headerSeen_ = bodySeen_ = false;
+  version_ = 0;
+  stopReason_.clear();
+  block_.reset();
+  headerText_.clear();
+  blockNested_ = false;
+  method_ = nullptr;
+  body_ = nullptr;
+  header_ = nullptr;
+  envelope_.reset();
+  frames_.clear();
+  pending_ = Pending();
+  independentPending_ = false;
+  params_.Clear();
+  prefixes_.clear();
+}
+
+void SoapEventHandler::Stop(const char* reason) {
+  stopReason_ = reason;
+  throw XmlParseAbort();
+}
+
+int SoapEventHandler::Finish() {
+  if (params_.Finish(kMaxParams) != 0) {
+    stopReason_ = "too many parameters";
+    return -1;
+  }
+  return 0;
+}
+
+// ---- prefix map ----
+
+void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) {
+  prefixes_[prefix ? prefix : u""].push_back(uri ? uri : u"");
+}
+
+void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
+  auto it = prefixes_.find(prefix ? prefix : u"");
+  if (it == prefixes_.end()) return;
+  if (!it->second.empty()) it->second.pop_back();
+  if (it->second.empty()) prefixes_.erase(it);
+}
+
+const std::u16string* SoapEventHandler::LookupPrefix(const std::u16string& prefix) const {
+  auto it = prefixes_.find(prefix);
+  if (it == prefixes_.end() || it->second.empty()) return nullptr;
+  return &it->second.back();
+}
+
+// ---- elements ----
+
+void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                                    const Attributes& attrs) {
+  ++depth_;
+  switch (state_) {
+    case ENVELOPE_EXPECTED:
+      if (!Eq(localname, kEnvelope)) {
+        rootIsEnvelope_ = false;
+        Stop("the root element is not an Envelope");
+      }
+      StartEnvelope(uri, localname, qname, attrs);
+      state_ = IN_ENVELOPE;
+      return;
+    case IN_ENVELOPE:
+      if (Eq(localname, kHeader) && !headerSeen_ && !bodySeen_) {
+        headerSeen_ = true;
+        header_ = new SoapHeader();
+        envelope_->SetHeader(header_);
+        state_ = IN_HEADER;
+      } else if (Eq(localname, kBody) && !bodySeen_) {
+        bodySeen_ = true;
+        body_ = new SoapBody();
+        envelope_->SetBody(body_);
+        state_ = IN_BODY;
+      } else {
+        skipDepth_ = depth_;
+        state_ = SKIPPING;
+      }
+      return;
+    case IN_HEADER:
+      StartHeaderElement(uri, localname, qname);
+      return;
+    case IN_BODY:
+      if (frames_.empty()) {
+        // A direct child of the Body: the method, or a value the method
+        // refers to (multiRef, or any element with an id once a method exists).
+        bool independent = Eq(localname, kMultiRef);
+        if (!independent && method_ != nullptr) {
+          for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+            const XMLCh* an = attrs.getLocalName(i);
+            const XMLCh* au = attrs.getURI(i);
+            if (Eq(an, u"id") && (au == nullptr || *au == 0 || Eq(au, kSoap12Enc))) independent = true;
+          }
+        }
+        if (independent) {
+          StartParam(localname, attrs, true);
+        } else {
+          StartMethod(uri, localname, qname);
+        }
+      } else {
+        StartParam(localname, attrs, false);
+      }
+      return;
+    case SKIPPING:
+      return;
+  }
+}
+
+void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
+  int depth = depth_--;
+  switch (state_) {
+    case ENVELOPE_EXPECTED:
+    case IN_ENVELOPE:
+      return;
+    case SKIPPING:
+      if (depth == skipDepth_) state_ = IN_ENVELOPE;
+      return;
+    case IN_HEADER:
+      if (depth == 2) {
+        state_ = IN_ENVELOPE;
+        return;
+      }
+      FlushHeaderText(depth == 3 && !blockNested_);
+      if (depth == 3 && block_) header_->AddHeaderBlock(block_.release());
+      return;
+    case IN_BODY:
+      if (depth == 2) {
+        state_ = IN_ENVELOPE;
+        return;
+      }
+      if (frames_.empty()) return;
+      Frame& f = frames_.back();
+      if (f.kind == FRAME_PARAM) {
+        if (f.pending) {
+          Emit(f, false);
+        } else if (f.entry >= 0) {
+          ParamEntry& e = params_.At(f.entry);
+          // An array whose size was left to its content has as many
+          // elements as child elements.
+          if (e.array && !e.array->sized) {
+            e.array->dims.assign(1, e.children);
+            ArrayHolder* holder = e.param->GetArrayHolder();
+            if (holder) {
+              holder->ClearDimensions();
+              holder->AddDimension(e.children);
+            }
+          }
+        }
+      }
+      frames_.pop_back();
+      return;
+  }
+}
+
+void SoapEventHandler::characters(const XMLCh* chars, const XMLSize_t length) {
+  if (state_ == IN_BODY) {
+    if (!frames_.empty() && frames_.back().pending) pending_.text.append(chars, length);
+  } else if (state_ == IN_HEADER) {
+    if (block_) headerText_.append(chars, length);
+  }
+}
+
+void SoapEventHandler::StartEnvelope(const XMLCh* uri, const XMLCh*, const XMLCh* qname,
+                                     const Attributes& attrs) {
+  envelope_.reset(new SoapEnvelope());
+  std::string prefix = PrefixOf(qname);
+  envelope_->SetPrefix(prefix.c_str());
+  std::string nsUri = ToUtf8(uri);
+  envelope_->AddNamespaceDecl(new Attribute("", prefix.c_str(), "", nsUri.c_str()));
+  if (Eq(uri, kSoap11Envelope)) {
+    version_ = 0;
+  } else if (Eq(uri, kSoap12Envelope)) {
+    version_ = 1;
+  } else {
+    version_ = 2;
+  }
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    envelope_->AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(),
+                                          ToUtf8(attrs.getQName(i)).c_str(),
+                                          ToUtf8(attrs.getURI(i)).c_str(),
+                                          ToUtf8(attrs.getValue(i)).c_str()));
+  }
+}
+
+void SoapEventHandler::StartMethod(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
+  SoapMethod* method = new SoapMethod();
+  std::string prefix = PrefixOf(qname);
+  if (!prefix.empty()) method->setPrefix(prefix.c_str());
+  if (uri != nullptr && *uri != 0) method->setUri(ToUtf8(uri).c_str());
+  method->setLocalName(ToUtf8(localname).c_str());
+  body_->SetMethod(method);  // a later method element replaces the earlier one
+  method_ = method;
+  Frame f;
+  f.kind = FRAME_METHOD;
+  frames_.push_back(std::move(f));
+}
+
+// ---- parameters ----
+
+void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attrs, bool independent) {
+  if (!frames_.empty()) {
+    Frame& parent = frames_.back();
+    if (parent.kind == FRAME_PARAM && parent.pending) {
+      if (Eq(localname, parent.name.c_str())) {
+        // <a><a>1</a></a>: the outer element yields no parameter of its own.
+        parent.pending = false;
+      } else {
+        Emit(parent, true);
+      }
+    }
+    if (parent.kind == FRAME_PARAM && parent.entry >= 0) ++params_.At(parent.entry).children;
+  }
+  pending_ = Pending();
+  ReadParamAttributes(attrs);
+  independentPending_ = independent;
+  Frame f;
+  f.kind = FRAME_PARAM;
+  f.name = localname;
+  f.pending = true;
+  frames_.push_back(std::move(f));
+}
+
+void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
+  bool arrayTypeSeen = false;
+  std::u16string itemType;
+  std::u16string arraySize;
+  bool itemTypeSeen = false, arraySizeSeen = false;
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    const XMLCh* au = attrs.getURI(i);
+    const XMLCh* an = attrs.getLocalName(i);
+    const XMLCh* av = attrs.getValue(i);
+    if (IsSchemaInstance(au)) {
+      if (Eq(an, u"type")) {
+        std::u16string v = Trimmed(av);
+        std::size_t colon = v.find(u':');
+        const std::u16string* ns = LookupPrefix(colon == std::u16string::npos ? u"" : v.substr(0, colon));
+        if (ns == nullptr) continue;  // an undeclared prefix tells nothing
+        std::u16string local = colon == std::u16string::npos ? v : v.substr(colon + 1);
+        if (IsSchema(ns->c_str())) {
+          pending_.type = TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+          pending_.typeName.clear();
+          pending_.typeUri.clear();
+        } else if (IsEncoding(ns->c_str())) {
+          if (local == u"Array") {
+            pending_.compoundType = true;
+            pending_.isArray = true;
+          } else if (local == u"Struct") {
+            pending_.compoundType = true;
+          } else {
+            // soapenc:string and friends name the basic types.
+            pending_.type = TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+          }
+        } else {
+          pending_.type = USER_TYPE;
+          pending_.typeName = ToUtf8(local.c_str());
+          pending_.typeUri = ToUtf8(ns->c_str());
+        }
+      } else if (Eq(an, u"nil")) {
+        pending_.nil = IsTrue(av);
+      }
+    } else if (IsEncoding(au)) {
+      if (Eq(an, u"arrayType")) {
+        arrayTypeSeen = true;
+        ReadArrayType(Trimmed(av));
+      } else if (Eq(an, u"itemType") && Eq(au, kSoap12Enc)) {
+        itemTypeSeen = true;
+        itemType = Trimmed(av);
+      } else if (Eq(an, u"arraySize") && Eq(au, kSoap12Enc)) {
+        arraySizeSeen = true;
+        arraySize = Trimmed(av);
+      } else if (Eq(an, u"ref") && Eq(au, kSoap12Enc)) {
+        pending_.type = XSD_REFERENCE;
+        pending_.ref = ToUtf8(av);
+      } else if (Eq(an, u"id") && Eq(au, kSoap12Enc)) {
+        pending_.id = ToUtf8(av);
+      }
+    } else if (au == nullptr || *au == 0) {
+      if (Eq(an, u"href")) {
+        pending_.type = XSD_REFERENCE;
+        std::string target = ToUtf8(av);
+        pending_.ref = (!target.empty() && target[0] == '#') ? target.substr(1) : std::string();
+      } else if (Eq(an, u"id")) {
+        pending_.id = ToUtf8(av);
+      }
+    }
+  }
+  if (!arrayTypeSeen && (itemTypeSeen || arraySizeSeen)) {
+    pending_.isArray = true;
+    pending_.array = ArrayDecl();
+    if (itemTypeSeen)
+      pending_.array.elementType = ElementTypeOf(itemType, pending_.elementTypeName, pending_.elementTypeUri);
+    if (arraySizeSeen) pending_.array.sized = ParseArraySize(ToUtf8(arraySize.c_str()), pending_.array.dims);
+  }
+  if (pending_.type == XSD_REFERENCE) pending_.isArray = false;
+}
+
+XsdType SoapEventHandler::ElementTypeOf(const std::u16string& qname, std::string& typeName,
+                                        std::string& typeUri) {
+  typeName.clear();
+  typeUri.clear();
+  std::size_t colon = qname.find(u':');
+  std::u16string local = colon == std::u16string::npos ? qname : qname.substr(colon + 1);
+  const std::u16string* ns = LookupPrefix(colon == std::u16string::npos ? u"" : qname.substr(0, colon));
+  if (ns == nullptr) return XSD_UNKNOWN;
+  if (IsSchema(ns->c_str())) return TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+  if (IsEncoding(ns->c_str())) {
+    if (local == u"Array") return XSD_ARRAY;
+    if (local == u"Struct") return XSD_UNKNOWN;
+    return TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+  }
+  typeName = ToUtf8(local.c_str());
+  typeUri = ToUtf8(ns->c_str());
+  return USER_TYPE;
+}
+
+void SoapEventHandler::ReadArrayType(const std::u16string& value) {
+  pending_.isArray = true;
+  pending_.array = ArrayDecl();
+  ArrayTypeText text;
+  std::string utf8 = ToUtf8(value.c_str());
+  bool ok = ParseArrayType(utf8, text);
+  std::size_t open = value.find(u'[');
+  std::u16string qname = open == std::u16string::npos ? value : value.substr(0, open);
+  pending_.array.elementType = ElementTypeOf(qname, pending_.elementTypeName, pending_.elementTypeUri);
+  if (!ok) return;
+  if (text.innerRanks > 0) {
+    pending_.array.elementType = XSD_ARRAY;
+    pending_.elementTypeName.clear();
+    pending_.elementTypeUri.clear();
+  }
+  pending_.array.sized = text.sized;
+  pending_.array.dims = text.dims;
+}
+
+// Moves the pending parameter into the list: at its end for an element
+// without children, at its first child for a head parameter.
+int SoapEventHandler::Emit(Frame& frame, bool head) {
+  if (params_.Size() >= kMaxParams) Stop("too many parameters");
+  std::unique_ptr<Param> param(new Param());
+  Pending& p = pending_;
+  bool compound = false;
+  if (p.isArray) {
+    ArrayHolder* holder = new ArrayHolder();
+    holder->SetElementType(p.array.elementType);
+    if (p.array.sized)
+      for (int d : p.array.dims) holder->AddDimension(d);
+    holder->SetTypeName(p.elementTypeName.c_str());
+    holder->SetTypeUri(p.elementTypeUri.c_str());
+    param->SetArrayHolder(holder);
+  } else if (p.type == USER_TYPE) {
+    UserTypeHolder* holder = new UserTypeHolder();
+    holder->typeName = p.typeName;
+    holder->typeUri = p.typeUri;
+    param->SetUserTypeHolder(holder);
+  } else if (head && (p.type == XSD_UNKNOWN || p.compoundType)) {
+    // A structure sent without a type: read as whatever the service asks for.
+    compound = true;
+    param->SetUserTypeHolder(new UserTypeHolder());
+  } else {
+    param->SetType(p.type);
+  }
+  std::string text;
+  AppendUtf8(p.text.data(), p.text.size(), text);
+  param->SetValueText(text.c_str());
+
+  int level = static_cast<int>(frames_.size());
+  ParamEntry& e = params_.Add(std::move(param), level);
+  e.compound = compound || (p.compoundType && !p.isArray);
+  e.nil = p.nil;
+  e.independent = independentPending_;
+  e.id = std::move(p.id);
+  e.ref = std::move(p.ref);
+  if (p.isArray) e.array.reset(new ArrayDecl(p.array));
+  frame.entry = static_cast<int>(params_.Size()) - 1;
+  frame.pending = false;
+  independentPending_ = false;
+  p.text.clear();
+  return frame.entry;
+}
+
+// ---- header blocks ----
+
+void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
+  if (depth_ == 3) {
+    block_.reset(new HeaderBlock());
+    headerText_.clear();
+    blockNested_ = false;
+    std::string prefix = PrefixOf(qname);
+    if (!prefix.empty()) block_->setPrefix(prefix.c_str());
+    block_->setLocalName(ToUtf8(localname).c_str());
+    block_->setUri(ToUtf8(uri).c_str());
+    return;
+  }
+  // Elements nested in a block keep their text, as further text nodes.
+  blockNested_ = true;
+  FlushHeaderText(false);
+}
+
+// One text node per run of character data; runs of blanks between nested
+// elements are layout, not content.
+void SoapEventHandler::FlushHeaderText(bool keepBlank) {
+  if (!block_ || headerText_.empty()) return;
+  if (!keepBlank && headerText_.find_first_not_of(u" \t\r\n") == std::u16string::npos) {
+    headerText_.clear();
+    return;
+  }
+  std::string text;
+  AppendUtf8(headerText_.data(), headerText_.size(), text);
+  headerText_.clear();
+  block_->addChild(new TextNode(text.c_str()));
+}

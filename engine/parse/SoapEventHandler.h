@@ -1,0 +1,117 @@
+// Turns the SAX2 events of one request body into the request model: the
+// envelope with its header blocks, the body, the method element, and a flat
+// list of parameters in document order (a compound element yields a "head"
+// parameter before the parameters of its children).
+#ifndef VELA_PARSE_SOAPEVENTHANDLER_H
+#define VELA_PARSE_SOAPEVENTHANDLER_H
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include "engine/parse/ParamList.h"
+
+class SoapEnvelope;
+class SoapHeader;
+class SoapBody;
+class SoapMethod;
+class HeaderBlock;
+
+class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
+ public:
+  // Most parameters one request may carry, references resolved.
+  static constexpr std::size_t kMaxParams = 1u << 20;
+
+  SoapEventHandler();
+  ~SoapEventHandler() override;
+
+  // Forgets everything of the previous request.
+  void Reset();
+  // After a complete parse: resolves references; -1 when that would exceed kMaxParams.
+  int Finish();
+
+  SoapEnvelope* Envelope() const { return envelope_.get(); }
+  SoapHeader* Header() const { return header_; }
+  SoapBody* Body() const { return body_; }
+  SoapMethod* Method() const { return method_; }
+  // 0 SOAP 1.1, 1 SOAP 1.2, 2 an envelope in any other namespace.
+  int Version() const { return version_; }
+  // False when the root element was something other than an Envelope.
+  bool RootIsEnvelope() const { return rootIsEnvelope_; }
+  // Why the handler stopped the parse, "" when it did not.
+  const std::string& StopReason() const { return stopReason_; }
+  ParamList& Params() { return params_; }
+
+  void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                    const XERCES_CPP_NAMESPACE::Attributes& attrs) override;
+  void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+  void characters(const XMLCh* chars, const XMLSize_t length) override;
+  void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override;
+  void endPrefixMapping(const XMLCh* prefix) override;
+
+ private:
+  enum DocState { ENVELOPE_EXPECTED, IN_ENVELOPE, IN_HEADER, IN_BODY, SKIPPING };
+  enum FrameKind { FRAME_METHOD, FRAME_PARAM };
+
+  // What the attributes of a parameter element declared, and its text so far.
+  struct Pending {
+    XsdType type = XSD_UNKNOWN;
+    bool isArray = false;
+    bool compoundType = false;  // typed as an encoding Struct/Array without shape
+    ArrayDecl array;
+    std::string typeName, typeUri;  // user type, or user-type array element
+    std::string elementTypeName, elementTypeUri;
+    std::string id, ref;
+    bool nil = false;
+    std::u16string text;
+  };
+  struct Frame {
+    FrameKind kind;
+    std::u16string name;
+    int entry = -1;        // its head parameter, -1 for none
+    bool pending = false;  // the element has had no child yet; pending_ is its
+  };
+
+  void StartEnvelope(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                     const XERCES_CPP_NAMESPACE::Attributes& attrs);
+  void StartMethod(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname);
+  void StartParam(const XMLCh* localname, const XERCES_CPP_NAMESPACE::Attributes& attrs,
+                  bool independent);
+  void ReadParamAttributes(const XERCES_CPP_NAMESPACE::Attributes& attrs);
+  void ReadArrayType(const std::u16string& value);
+  XsdType ElementTypeOf(const std::u16string& qname, std::string& typeName, std::string& typeUri);
+  int Emit(Frame& frame, bool head);
+  void StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname);
+  void FlushHeaderText(bool keepBlank);
+  const std::u16string* LookupPrefix(const std::u16string& prefix) const;
+  void Stop(const char* reason);
+
+  DocState state_ = ENVELOPE_EXPECTED;
+  int depth_ = 0;      // open elements, the root included
+  int skipDepth_ = 0;  // while SKIPPING: the depth of the skipped element
+  bool rootIsEnvelope_ = true;
+  bool headerSeen_ = false, bodySeen_ = false;
+  int version_ = 0;
+  std::string stopReason_;
+
+  std::unique_ptr<SoapEnvelope> envelope_;
+  SoapHeader* header_ = nullptr;  // owned by the envelope
+  SoapBody* body_ = nullptr;      // owned by the envelope
+  SoapMethod* method_ = nullptr;  // owned by the body
+
+  std::unique_ptr<HeaderBlock> block_;  // the header block being read
+  std::u16string headerText_;
+  bool blockNested_ = false;  // the block has child elements
+
+  std::vector<Frame> frames_;  // open elements inside the Body
+  Pending pending_;
+  bool independentPending_ = false;
+  ParamList params_;
+
+  std::unordered_map<std::u16string, std::vector<std::u16string>> prefixes_;
+};
+
+#endif

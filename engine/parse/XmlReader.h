@@ -1,0 +1,47 @@
+// A reusable Xerces-C SAX2 reader set up for SOAP bodies: namespaces on,
+// no validation, no document type declaration, no entity ever resolved.
+#ifndef VELA_PARSE_XMLREADER_H
+#define VELA_PARSE_XMLREADER_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class SAX2XMLReader;
+class ContentHandler;
+XERCES_CPP_NAMESPACE_END
+
+// A content handler throws this to stop the parse at once.
+struct XmlParseAbort {};
+
+class XmlReader {
+ public:
+  enum Result {
+    XML_OK = 0,
+    XML_DOCTYPE,    // the document has a document type declaration
+    XML_MALFORMED,  // not well-formed (or not namespace-well-formed)
+    XML_ABORTED,    // the content handler stopped it
+  };
+
+  // `content` receives the document's events; it is not owned.
+  explicit XmlReader(XERCES_CPP_NAMESPACE::ContentHandler* content);
+  ~XmlReader();
+  XmlReader(const XmlReader&) = delete;
+  XmlReader& operator=(const XmlReader&) = delete;
+
+  // Parses size bytes at data in place (no copy).
+  Result Parse(const char* data, std::size_t size);
+  // The parser's message for the last failure, "" after success.
+  const std::string& Error() const { return error_; }
+
+ private:
+  class Guard;
+  std::unique_ptr<Guard> guard_;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* parser_ = nullptr;
+  std::string error_;
+};
+
+#endif
