@@ -19,7 +19,7 @@ class SoapEventHandler;
 class XmlReader;
 class Param;
 
-class SoapDeSerializer : public IWrapperSoapDeSerializer, public IHandlerSoapDeSerializer {
+class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerSoapDeSerializer {
  public:
   // Largest request body read; a longer one is refused unparsed.
   static constexpr std::size_t kMaxBodySize = 4u * 1024u * 1024u;
