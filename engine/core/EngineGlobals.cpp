@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/EngineConfig.h"
+#include "engine/core/EnginePools.h"
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/soap/ServerSide.h"
 
@@ -15,6 +16,7 @@ EngineConfig* g_config = nullptr;
 }  // namespace
 
 void CreateEngineGlobals() {
+  CreateEnginePools();
   if (!g_deployment) g_deployment = new (std::nothrow) DeploymentConfig;
   if (!g_config) g_config = new (std::nothrow) EngineConfig;
 }

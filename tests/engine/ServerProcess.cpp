@@ -1,0 +1,196 @@
+// Starting, talking to and stopping a vela_server for a test.
+#include "ServerProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The server stops by itself after this long even if a test never ends.
+const char kServerLifetime[] = "300";
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+int Connect(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+HttpReply ParseReply(const std::string& raw) {
+  HttpReply reply;
+  size_t end = raw.find("\r\n\r\n");
+  if (end == std::string::npos || raw.compare(0, 9, "HTTP/1.1 ") != 0) return reply;
+  reply.status = std::atoi(raw.c_str() + 9);
+  std::istringstream head(raw.substr(0, end));
+  std::string line;
+  std::getline(head, line);
+  while (std::getline(head, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    size_t value = line.find_first_not_of(' ', colon + 1);
+    reply.headers[Lower(line.substr(0, colon))] = value == std::string::npos ? "" : line.substr(value);
+  }
+  reply.body = raw.substr(end + 4);
+  return reply;
+}
+
+}  // namespace
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+ServerProcess::ServerProcess(const std::string& descriptor, const std::string& users) {
+  char pattern[] = "/tmp/vela_engine_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return;
+  home_ = pattern;
+  std::string text = descriptor;
+  for (size_t at = text.find("@HOME@"); at != std::string::npos; at = text.find("@HOME@", at)) {
+    text.replace(at, 6, home_);
+  }
+  std::ofstream(home_ + "/server.wsdd") << text;
+  std::ofstream conf(home_ + "/velacpp.conf");
+  conf << "WSDDFILEPATH:" << home_ << "/server.wsdd\n";
+  if (!users.empty()) {
+    std::ofstream(home_ + "/users") << users;
+    conf << "VELAUSERSFILE:" << home_ << "/users\n";
+  }
+  conf.close();
+
+  int port = FreePort();
+  std::string portText = std::to_string(port);
+  std::string homeVariable = "VELA_HOME=" + home_;
+  std::vector<char*> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "VELA_HOME=", 10) != 0) environment.push_back(*e);
+  }
+  environment.push_back(&homeVariable[0]);
+  environment.push_back(nullptr);
+  std::string log = home_ + "/server.log";
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  // The server's current directory is its home, for relative WSDL paths.
+  posix_spawn_file_actions_addchdir_np(&files, home_.c_str());
+  const char* argv[] = {"timeout", kServerLifetime, VELA_SERVER_PATH, portText.c_str(), nullptr};
+  int spawned = posix_spawnp(&pid_, "timeout", &files, nullptr, const_cast<char* const*>(argv), environment.data());
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
+    pid_ = -1;
+    return;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int fd = Connect(port);
+    if (fd >= 0) {
+      close(fd);
+      port_ = port;
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+ServerProcess::~ServerProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);  // timeout passes it on to the server
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, nullptr, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (!home_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+}
+
+HttpReply ServerProcess::Post(const std::string& path, const std::string& body,
+                              const std::map<std::string, std::string>& headers) const {
+  int fd = Connect(port_);
+  if (fd < 0) return HttpReply();
+  std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+  for (const auto& header : headers) request += header.first + ": " + header.second + "\r\n";
+  request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  size_t sent = 0;
+  while (sent < request.size()) {
+    ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  std::string raw;
+  char buffer[8192];
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    if (left <= 0) break;
+    pollfd wait = {fd, POLLIN, 0};
+    if (poll(&wait, 1, left) <= 0) break;
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    raw.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ParseReply(raw);
+}
