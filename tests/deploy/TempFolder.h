@@ -1,6 +1,6 @@
 // A temporary folder for one test, removed with everything in it.
-#ifndef VELA_TESTS_DEPLOY_TEMPFOLDER_H
-#define VELA_TESTS_DEPLOY_TEMPFOLDER_H
+#ifndef VELA_TESTS_TEMPFOLDER_H
+#define VELA_TESTS_TEMPFOLDER_H
 
 #include <stdlib.h>
 
@@ -11,7 +11,7 @@
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/vela-deploy-XXXXXX";
+    char pattern[] = "/tmp/vela-test-XXXXXX";
     char* made = mkdtemp(pattern);
     path_ = made ? made : "";
   }
