@@ -1,0 +1,253 @@
+// The request engine in-process: a deployment of test libraries, in-memory
+// transport callbacks, pools of the test's own. Shows what a request leaves
+// behind in the pools and how concurrent requests share instances.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "engine/core/AppScopePool.h"
+#include "engine/core/CallerAuthenticator.h"
+#include "engine/core/DeSerializerPool.h"
+#include "engine/core/HandlerPool.h"
+#include "engine/core/LibraryLoader.h"
+#include "engine/core/MessageData.h"
+#include "engine/core/RequestScopePool.h"
+#include "engine/core/SerializerPool.h"
+#include "engine/core/ServerEngine.h"
+#include "engine/core/SessionScopePool.h"
+#include "engine/core/TransportStream.h"
+#include "engine/deploy/DeploymentConfig.h"
+
+namespace {
+
+// One request and its answer, in memory.
+struct Exchange {
+  std::string body;
+  size_t offset = 0;
+  std::string answer;
+  int headerCalls = 0;
+
+  static int32_t SendText(const VelaChar* text, const void* handle) {
+    static_cast<Exchange*>(const_cast<void*>(handle))->answer += text;
+    return 0;
+  }
+  static int32_t ReadBody(VelaChar* buffer, int32_t size, int32_t* length, const void* handle) {
+    Exchange* self = static_cast<Exchange*>(const_cast<void*>(handle));
+    size_t count = std::min(static_cast<size_t>(size), self->body.size() - self->offset);
+    self->body.copy(buffer, count, self->offset);
+    self->offset += count;
+    *length = static_cast<int32_t>(count);
+    return 0;
+  }
+  static int32_t SendHeaders(const TransportStream* stream) {
+    static_cast<Exchange*>(const_cast<void*>(stream->outputHandle))->headerCalls++;
+    return 0;
+  }
+  static int32_t Aux(const TransportStream*) { return 0; }
+};
+
+std::string EchoCall(const std::string& text) {
+  return "<?xml version=\"1.0\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+         "<S:Body><m:echoString xmlns:m=\"urn:t\"><s xsi:type=\"xsd:string\">" + text +
+         "</s></m:echoString></S:Body></S:Envelope>";
+}
+
+std::string Handler(const char* library, const char* scope) {
+  return std::string("<handler type=\"") + library + "\"><parameter name=\"scope\" value=\"" + scope +
+         "\"/></handler>";
+}
+
+// The application-scope trace handler stands in both global flows, so every
+// request needs it twice.
+std::string Deployment() {
+  return "<deployment><globalConfiguration><requestFlow>" + Handler(ENGINE_TRACE_LIB, "application") +
+         Handler(HOOKONE_LIB, "request") + "</requestFlow><responseFlow>" +
+         Handler(ENGINE_TRACE_LIB, "application") + Handler(HOOKTWO_LIB, "session") +
+         "</responseFlow></globalConfiguration>"
+         "<service name=\"Echo\"><parameter name=\"className\" value=\"" ENGINE_ANSWER_LIB "\"/>"
+         "<parameter name=\"allowedMethods\" value=\"echoString\"/>"
+         "<requestFlow>" + Handler(HOOKONE_LIB, "request") + "</requestFlow></service></deployment>";
+}
+
+class EngineRequest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
+
+  EngineRequest()
+      : loader([this](int id, std::string* path) {
+          const VelaChar* found = deployment.GetLibraryPath(id);
+          if (found) *path = found;
+          return found != nullptr;
+        }),
+        application(loader),
+        session(loader),
+        request(loader),
+        handlers(application, session, request),
+        authenticator("") {
+    descriptor = ::testing::TempDir() + "engine_request_" + std::to_string(getpid()) + ".wsdd";
+    std::ofstream(descriptor) << Deployment();
+    EXPECT_EQ(0, deployment.LoadDeployment(descriptor));
+    parts.deployment = &deployment;
+    parts.serializers = &serializers;
+    parts.deserializers = &deserializers;
+    parts.handlers = &handlers;
+    parts.authenticator = &authenticator;
+  }
+  ~EngineRequest() override { std::remove(descriptor.c_str()); }
+
+  // Serves one POST the way the front door does.
+  int Serve(Exchange* exchange, const char* session = "sess", const char* uri = "/vela/Echo") {
+    TransportStream stream = {};
+    stream.uri = uri;
+    stream.method = REQUEST_POST;
+    stream.inputHandle = exchange;
+    stream.outputHandle = exchange;
+    stream.sessionId = session;
+    stream.protocol = PROTOCOL_HTTP;
+    stream.sendText = &Exchange::SendText;
+    stream.readBody = &Exchange::ReadBody;
+    stream.sendHeaders = &Exchange::SendHeaders;
+    stream.auxCallback = &Exchange::Aux;
+    ServerEngine engine(parts);
+    if (engine.Initialize() != 0) return -100;
+    int status = engine.Process(&stream);
+    lastStatus = stream.responseStatus;
+    return status;
+  }
+
+  int LibraryOf(const HandlerList* flow, size_t index) {
+    auto at = flow->begin();
+    std::advance(at, index);
+    return (*at)->GetLibraryId();
+  }
+
+  DeploymentConfig deployment;
+  LibraryLoader loader;
+  AppScopePool application;
+  SessionScopePool session;
+  RequestScopePool request;
+  HandlerPool handlers;
+  SerializerPool serializers;
+  DeSerializerPool deserializers;
+  CallerAuthenticator authenticator;
+  EngineParts parts;
+  std::string descriptor;
+  int lastStatus = 0;
+};
+
+TEST_F(EngineRequest, EverythingGoesBackToItsPoolAndIsReused) {
+  Exchange first;
+  first.body = EchoCall("one");
+  ASSERT_EQ(0, Serve(&first));
+  EXPECT_EQ(200, lastStatus);
+  EXPECT_EQ(1, first.headerCalls);
+  EXPECT_NE(std::string::npos, first.answer.find(">one<")) << first.answer;
+
+  const int trace = LibraryOf(deployment.GetGlobalRequestHandlers(), 0);
+  const int hookOne = LibraryOf(deployment.GetGlobalRequestHandlers(), 1);
+  const int hookTwo = LibraryOf(deployment.GetGlobalResponseHandlers(), 1);
+  const int answer = deployment.GetService("Echo")->GetLibraryId();
+  EXPECT_EQ(1, loader.InstanceCount(trace)) << "one application instance for both flows";
+  EXPECT_EQ(2, loader.InstanceCount(hookOne)) << "global and service request flows each hold one";
+  EXPECT_EQ(2, request.IdleCount(hookOne));
+  EXPECT_EQ(1, session.IdleCount(hookTwo, "sess"));
+  EXPECT_EQ(1, request.IdleCount(answer));
+  EXPECT_EQ(3, handlers.IdleChainCount());  // global request, global response, service request
+  EXPECT_EQ(1, serializers.IdleCount());
+  EXPECT_EQ(1, deserializers.IdleCount());
+  BasicHandler* shared = nullptr;
+  int other = 0;
+  ASSERT_EQ(0, application.GetInstance(&shared, trace, &other)) << "the application instance is idle again";
+  application.PutInstance(shared, trace);
+
+  // After warm-up a request creates no instance, chain or (de)serializer.
+  const int loads = loader.LoadCount();
+  for (int i = 0; i < 3; ++i) {
+    Exchange next;
+    next.body = EchoCall("again");
+    ASSERT_EQ(0, Serve(&next));
+    EXPECT_NE(std::string::npos, next.answer.find(">again<"));
+  }
+  EXPECT_EQ(loads, loader.LoadCount());
+  EXPECT_EQ(1, loader.InstanceCount(trace));
+  EXPECT_EQ(2, loader.InstanceCount(hookOne));
+  EXPECT_EQ(1, loader.InstanceCount(hookTwo));
+  EXPECT_EQ(1, loader.InstanceCount(answer));
+  EXPECT_EQ(3, handlers.IdleChainCount());
+  EXPECT_EQ(1, serializers.IdleCount());
+  EXPECT_EQ(1, deserializers.IdleCount());
+}
+
+TEST_F(EngineRequest, ConcurrentRequestsShareTheApplicationInstance) {
+  const int kThreads = 8, kRequests = 40;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::string session = "session" + std::to_string(t % 3);
+      for (int i = 0; i < kRequests; ++i) {
+        Exchange exchange;
+        std::string text = "t" + std::to_string(t) + "r" + std::to_string(i);
+        exchange.body = EchoCall(text);
+        if (Serve(&exchange, session.c_str()) == 0 && exchange.answer.find(">" + text + "<") != std::string::npos) {
+          ++answered;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(kThreads * kRequests, answered.load());
+  EXPECT_EQ(1, loader.InstanceCount(LibraryOf(deployment.GetGlobalRequestHandlers(), 0)));
+  EXPECT_LE(loader.InstanceCount(deployment.GetService("Echo")->GetLibraryId()), kThreads);
+}
+
+TEST_F(EngineRequest, MissingCallbackWritesNothing) {
+  Exchange exchange;
+  exchange.body = EchoCall("x");
+  TransportStream stream = {};
+  stream.uri = "/vela/Echo";
+  stream.method = REQUEST_POST;
+  stream.outputHandle = &exchange;
+  stream.inputHandle = &exchange;
+  stream.protocol = PROTOCOL_HTTP;
+  stream.sendText = &Exchange::SendText;
+  stream.readBody = &Exchange::ReadBody;
+  stream.sendHeaders = &Exchange::SendHeaders;  // no auxCallback
+  ServerEngine engine(parts);
+  ASSERT_EQ(0, engine.Initialize());
+  EXPECT_EQ(-1, engine.Process(&stream));
+  EXPECT_EQ(0, exchange.headerCalls);
+  EXPECT_EQ("", exchange.answer);
+
+  ServerEngine unconfigured{EngineParts()};
+  EXPECT_EQ(-1, unconfigured.Initialize());
+}
+
+TEST(MessageDataProperties, UnsetIsEmptyAndLaterValueWins) {
+  MessageData message;
+  EXPECT_EQ("", message.getProperty("never"));
+  EXPECT_EQ(0, message.setProperty("k", "first"));
+  EXPECT_EQ(0, message.setProperty("k", "second"));
+  EXPECT_EQ("second", message.getProperty("k"));
+  EXPECT_FALSE(message.isResponsePhase());
+  message.setResponsePhase(true);
+  EXPECT_TRUE(message.isResponsePhase());
+  IWrapperSoapSerializer* serializer = reinterpret_cast<IWrapperSoapSerializer*>(0x1);
+  IHandlerSoapDeSerializer* header = reinterpret_cast<IHandlerSoapDeSerializer*>(0x1);
+  message.getSoapSerializer(&serializer);
+  message.getHandlerDeSerializer(&header);
+  EXPECT_EQ(nullptr, serializer);
+  EXPECT_EQ(nullptr, header);
+  EXPECT_EQ(nullptr, message.getService());
+}
+
+}  // namespace
