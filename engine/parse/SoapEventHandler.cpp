@@ -2,6 +2,7 @@
 // that builds the request model in one pass, with no document tree.
 #include "engine/parse/SoapEventHandler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <xercesc/sax2/Attributes.hpp>
@@ -111,7 +112,9 @@ void SoapEventHandler::Stop(const char* reason) {
 }
 
 int SoapEventHandler::Finish() {
-  if (params_.Finish(kMaxParams) != 0) {
+  // References may repeat a value, but not multiply the request without end.
+  std::size_t limit = std::min(kMaxParams, std::max<std::size_t>(16 * params_.Size(), 65536));
+  if (params_.Finish(limit) != 0) {
     stopReason_ = "too many parameters";
     return -1;
   }
@@ -291,8 +294,12 @@ void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attr
   if (!frames_.empty()) {
     Frame& parent = frames_.back();
     if (parent.kind == FRAME_PARAM && parent.pending) {
-      if (Eq(localname, parent.name.c_str())) {
+      bool declared = pending_.isArray || pending_.type != XSD_UNKNOWN || pending_.compoundType ||
+                      !pending_.id.empty();
+      if (!declared && Eq(localname, parent.name.c_str())) {
         // <a><a>1</a></a>: the outer element yields no parameter of its own.
+        // One that declares a type or shape (PHP's <item arrayType=...><item>)
+        // always keeps its head.
         parent.pending = false;
       } else {
         Emit(parent, true);

@@ -1,0 +1,213 @@
+// The request as a whole: SOAP versions, header blocks, what is refused
+// (no body, too large, DOCTYPE, malformed, not an Envelope) and the reuse of
+// one deserializer across requests.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tests/parse/RequestFixture.h"
+
+#include "engine/soap/HeaderBlock.h"
+#include "engine/soap/SoapEnvelope.h"
+#include "engine/soap/SoapHeader.h"
+#include "engine/soap/SoapMethod.h"
+
+TEST_F(DeserializerTest, SoapVersionFollowsTheEnvelopeNamespace) {
+  ParseOk(Call("echoString", "<s>x</s>"));
+  EXPECT_EQ(0, deser_.GetVersion());
+  ParseOk(Envelope("<m:echoString xmlns:m='urn:m'><s>x</s></m:echoString>", "", kSoap12Ns));
+  EXPECT_EQ(1, deser_.GetVersion());
+  EXPECT_STREQ("x", deser_.GetString());
+  // Another namespace is accepted so that the engine can answer VersionMismatch.
+  ParseOk(Envelope("<m/>", "", "http://example.org/not-soap"));
+  EXPECT_EQ(2, deser_.GetVersion());
+  ASSERT_EQ(0, Parse("<Envelope><Body><m/></Body></Envelope>"));
+  EXPECT_EQ(2, deser_.GetVersion());
+}
+
+TEST_F(DeserializerTest, EnvelopeRecordsPrefixDeclarationAndAttributes) {
+  ParseOk("<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/' "
+          "e:encodingStyle='http://schemas.xmlsoap.org/soap/encoding/'><e:Body><m/></e:Body></e:Envelope>");
+  SoapEnvelope* env = deser_.GetEnvelope();
+  ASSERT_NE(nullptr, env);
+  EXPECT_EQ("e", env->GetPrefix());
+  ASSERT_EQ(1u, env->GetNamespaceDecls().size());
+  EXPECT_EQ(kSoap11Ns, env->GetNamespaceDecls()[0]->GetValue());
+  ASSERT_EQ(1u, env->GetAttributes().size());
+  EXPECT_EQ("encodingStyle", env->GetAttributes()[0]->GetLocalName());
+  // A method without prefix gets no prefix, but keeps its namespace.
+  ASSERT_NE(nullptr, deser_.GetMethod());
+  EXPECT_EQ("", deser_.GetMethod()->GetPrefix());
+}
+
+TEST_F(DeserializerTest, HeaderBlocksWithTheirText) {
+  ParseOk(Envelope("<ns1:m/>",
+                   "<t:Trace xmlns:t='urn:trace' SOAP-ENV:mustUnderstand='1'>abc&amp;d</t:Trace>"
+                   "<Plain>one</Plain>"
+                   "<w:Sec xmlns:w='urn:sec'>\n  <w:User>bob</w:User>\n  <w:Pw>x</w:Pw>\n</w:Sec>"));
+  ISoapHeader* header = deser_.GetHeader();
+  ASSERT_NE(nullptr, header);
+  ASSERT_EQ(3, header->GetHeaderBlockCount());
+  IHeaderBlock* trace = header->GetFirstHeaderBlock();
+  ASSERT_NE(nullptr, trace);
+  EXPECT_STREQ("Trace", trace->getLocalName());
+  EXPECT_STREQ("t", trace->getPrefix());
+  EXPECT_STREQ("urn:trace", trace->getUri());
+  ASSERT_NE(nullptr, trace->getFirstChild());
+  EXPECT_EQ("abc&d", trace->getFirstChild()->getValue());
+  IHeaderBlock* plain = deser_.GetHeaderBlock("Plain", nullptr);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_STREQ("", plain->getPrefix());
+  EXPECT_EQ("one", plain->getFirstChild()->getValue());
+  // Nested elements stay inside their block, their texts as further nodes.
+  HeaderBlock* sec = static_cast<HeaderBlock*>(deser_.GetHeaderBlock("Sec", "urn:sec"));
+  ASSERT_NE(nullptr, sec);
+  ASSERT_EQ(2u, sec->GetChildCount());
+  EXPECT_EQ("bob", sec->GetChild(0)->getValue());
+  EXPECT_EQ("x", sec->GetChild(1)->getValue());
+  EXPECT_EQ(nullptr, deser_.GetHeaderBlock("Sec", "urn:other"));
+  // The header does not disturb the body.
+  EXPECT_STREQ("m", deser_.GetMethodName());
+}
+
+TEST_F(DeserializerTest, NoHeaderGivesNull) {
+  ParseOk(Call("m", ""));
+  EXPECT_EQ(nullptr, deser_.GetHeader());
+  EXPECT_EQ(nullptr, deser_.GetHeaderBlock("x", nullptr));
+}
+
+TEST_F(DeserializerTest, FaultAsFirstBodyElementBecomesTheMethod) {
+  ParseOk(Envelope("<SOAP-ENV:Fault><faultcode>x</faultcode></SOAP-ENV:Fault>"));
+  EXPECT_STREQ("Fault", deser_.GetMethodName());
+}
+
+TEST_F(DeserializerTest, ElementsOutsideHeaderAndBodyAreIgnoredWithTheirContent) {
+  ParseOk("<SOAP-ENV:Envelope xmlns:SOAP-ENV='http://schemas.xmlsoap.org/soap/envelope/'>"
+          "<Extra><Body><wrong/></Body></Extra><SOAP-ENV:Body><right><a>1</a></right></SOAP-ENV:Body>"
+          "</SOAP-ENV:Envelope>");
+  EXPECT_STREQ("right", deser_.GetMethodName());
+  EXPECT_EQ(1, deser_.GetInt());
+}
+
+TEST_F(DeserializerTest, RefusedBodies) {
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"empty", ""},
+      {"malformed", "<SOAP-ENV:Envelope xmlns:SOAP-ENV='http://schemas.xmlsoap.org/soap/envelope/'>"
+                    "<SOAP-ENV:Body><m><a>1</b></m></SOAP-ENV:Body></SOAP-ENV:Envelope>"},
+      {"cut short", Call("echoString", "<s>x</s>").substr(0, 150)},
+      {"undeclared prefix", "<x:Envelope><x:Body/></x:Envelope>"},
+      {"not SOAP", "<?xml version='1.0'?><html><body><p>hello</p></body></html>"},
+      {"text only", "hello"},
+      {"internal DTD", "<?xml version='1.0'?><!DOCTYPE Envelope [<!ENTITY a 'b'>]>" + Call("m", "<s>&a;</s>")},
+      {"undeclared entity", Call("m", "<s>&ext;</s>")},
+      {"two roots", Call("m", "") + Call("m", "")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, Parse(c.body)) << c.what;
+    EXPECT_FALSE(deser_.GetError().empty()) << c.what;
+    EXPECT_EQ(nullptr, deser_.GetMethodName()) << c.what;
+    EXPECT_EQ(nullptr, deser_.GetParam()) << c.what;
+    EXPECT_EQ(nullptr, deser_.GetHeader()) << c.what;
+  }
+}
+
+TEST_F(DeserializerTest, NoReadBodyCallback) {
+  MemoryBody body(Call("m", ""));
+  body.Stream()->readBody = nullptr;
+  deser_.Init();
+  EXPECT_EQ(-1, deser_.SetInputStream(body.Stream()));
+  EXPECT_EQ(-1, deser_.SetInputStream(nullptr));
+}
+
+// A DOCTYPE naming an external file is refused before anything is fetched.
+TEST_F(DeserializerTest, ExternalEntityIsNeverOpened) {
+  char path[] = "/tmp/vela-xxe-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(6, write(fd, "secret", 6));
+  close(fd);
+  int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, path, IN_OPEN | IN_ACCESS), 0);
+
+  std::string uri = std::string("file://") + path;
+  const std::string bodies[] = {
+      "<?xml version='1.0'?><!DOCTYPE Envelope SYSTEM '" + uri + "'>" + Call("m", ""),
+      "<?xml version='1.0'?><!DOCTYPE Envelope [<!ENTITY x SYSTEM '" + uri + "'>]>" +
+          Call("echoString", "<s>&x;</s>"),
+      "<?xml version='1.0'?><!DOCTYPE Envelope [<!ENTITY % p SYSTEM '" + uri + "'> %p;]>" + Call("m", ""),
+  };
+  for (const std::string& b : bodies) {
+    EXPECT_EQ(-1, Parse(b));
+    EXPECT_EQ(nullptr, deser_.GetMethodName());
+  }
+  char events[4096];
+  EXPECT_LE(read(watch, events, sizeof events), 0) << "the entity file was opened";
+  close(watch);
+  unlink(path);
+}
+
+TEST_F(DeserializerTest, BodyIsReadInAsManyCallsAsTheTransportNeeds) {
+  std::string filler(100 * 1024, 'z');
+  std::string body = Call("echoString", "<s>" + filler + "</s>");
+  ASSERT_EQ(0, Parse(body, 1000)) << deser_.GetError();  // 1000 bytes per call
+  EXPECT_EQ(filler, deser_.GetString());
+  EXPECT_GT(input_->Calls(), 100);
+  EXPECT_EQ(body.size(), input_->Delivered());
+
+  // Exactly 8192 bytes, then 8193, in one piece each.
+  std::string head = Call("echoString", "<s></s>");
+  std::string exact = Call("echoString", "<s>" + std::string(8192 - head.size(), 'q') + "</s>");
+  ASSERT_EQ(8192u, exact.size());
+  ASSERT_EQ(0, Parse(exact)) << deser_.GetError();
+  EXPECT_EQ(8192 - head.size(), std::strlen(deser_.GetString()));
+  std::string over = Call("echoString", "<s>" + std::string(8193 - head.size(), 'q') + "</s>");
+  ASSERT_EQ(0, Parse(over)) << deser_.GetError();
+  EXPECT_EQ(8193 - head.size(), std::strlen(deser_.GetString()));
+}
+
+TEST_F(DeserializerTest, BodyAtTheLimitIsReadAndBeyondItRefusedUnparsed) {
+  std::string head = Call("echoString", "<s></s>");
+  std::size_t limit = SoapDeSerializer::kMaxBodySize;
+  std::string atLimit = Call("echoString", "<s>" + std::string(limit - head.size(), 'q') + "</s>");
+  ASSERT_EQ(limit, atLimit.size());
+  ASSERT_EQ(0, Parse(atLimit, 64 * 1024)) << deser_.GetError();
+  EXPECT_EQ(limit - head.size(), std::strlen(deser_.GetString()));
+
+  std::string beyond = Call("echoString", "<s>" + std::string(limit + 1 - head.size(), 'q') + "</s>");
+  EXPECT_EQ(-1, Parse(beyond, 64 * 1024));
+  EXPECT_EQ(nullptr, deser_.GetMethodName());
+  EXPECT_LE(input_->Delivered(), limit + 1);  // reading stopped at the limit
+}
+
+TEST_F(DeserializerTest, NothingOfOneRequestIsVisibleToTheNext) {
+  ParseOk(Envelope("<ns1:first><a SOAP-ENC:arrayType='xsd:int[2,2]'><i>1</i><i>2</i><i>3</i><i>4</i></a>"
+                   "</ns1:first>",
+                   "<h:H xmlns:h='urn:h'>t</h:H>", kSoap12Ns));
+  EXPECT_EQ(4, deser_.GetArraySize());
+  ParseOk(Call("second", "<b>5</b>"));
+  EXPECT_STREQ("second", deser_.GetMethodName());
+  EXPECT_EQ(0, deser_.GetVersion());
+  EXPECT_EQ(nullptr, deser_.GetHeader());
+  EXPECT_EQ(0, deser_.GetArrayDimensionCount());
+  EXPECT_EQ(5, deser_.GetInt());
+  deser_.Init();
+  EXPECT_EQ(nullptr, deser_.GetMethodName());
+  EXPECT_EQ(nullptr, deser_.GetParam());
+  EXPECT_EQ(nullptr, deser_.GetMethod());
+}
+
+// The body is parsed in place; nothing depends on the transport's buffer.
+TEST_F(DeserializerTest, DeclaredEncodingsAreHonoured) {
+  std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>"
+                       "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Body>"
+                       "<m><s>caf\xE9</s></m></e:Body></e:Envelope>";
+  ParseOk(latin1);
+  EXPECT_STREQ("caf\xC3\xA9", deser_.GetString());
+}
