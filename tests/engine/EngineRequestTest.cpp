@@ -34,6 +34,7 @@ struct Exchange {
   size_t offset = 0;
   std::string answer;
   int headerCalls = 0;
+  int status = 0;
 
   static int32_t SendText(const VelaChar* text, const void* handle) {
     static_cast<Exchange*>(const_cast<void*>(handle))->answer += text;
@@ -104,7 +105,8 @@ class EngineRequest : public ::testing::Test {
   }
   ~EngineRequest() override { std::remove(descriptor.c_str()); }
 
-  // Serves one POST the way the front door does.
+  // Serves one POST the way the front door does; the HTTP status goes to
+  // exchange->status.
   int Serve(Exchange* exchange, const char* session = "sess", const char* uri = "/vela/Echo") {
     TransportStream stream = {};
     stream.uri = uri;
@@ -120,7 +122,7 @@ class EngineRequest : public ::testing::Test {
     ServerEngine engine(parts);
     if (engine.Initialize() != 0) return -100;
     int status = engine.Process(&stream);
-    lastStatus = stream.responseStatus;
+    exchange->status = stream.responseStatus;
     return status;
   }
 
@@ -141,14 +143,13 @@ class EngineRequest : public ::testing::Test {
   CallerAuthenticator authenticator;
   EngineParts parts;
   std::string descriptor;
-  int lastStatus = 0;
 };
 
 TEST_F(EngineRequest, EverythingGoesBackToItsPoolAndIsReused) {
   Exchange first;
   first.body = EchoCall("one");
   ASSERT_EQ(0, Serve(&first));
-  EXPECT_EQ(200, lastStatus);
+  EXPECT_EQ(200, first.status);
   EXPECT_EQ(1, first.headerCalls);
   EXPECT_NE(std::string::npos, first.answer.find(">one<")) << first.answer;
 
