@@ -123,23 +123,26 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
   if (!s) return 0;
   const VelaChar* name = elementName_.c_str();
   const XsdType t = elementType_;
+  // The serializer's writer: its text is consumed at once, and a warm
+  // serializer's writer no longer allocates.
+  BasicTypeWriter& writer = serializer.Writer();
   for (int i = 0; i < n; ++i) {
     const VelaChar* text;
     switch (t) {
-      case XSD_INT: text = writer_.WriteElement(name, As<int>(s)[i], t); break;
-      case XSD_BOOL: text = writer_.WriteElement(name, As<int>(s)[i] ? 1 : 0, t); break;
+      case XSD_INT: text = writer.WriteElement(name, As<int>(s)[i], t); break;
+      case XSD_BOOL: text = writer.WriteElement(name, As<int>(s)[i] ? 1 : 0, t); break;
       case XSD_UNSIGNEDINT:
-      case XSD_UNSIGNEDLONG: text = writer_.WriteElement(name, As<unsigned int>(s)[i], t); break;
+      case XSD_UNSIGNEDLONG: text = writer.WriteElement(name, As<unsigned int>(s)[i], t); break;
       case XSD_LONG:
       case XSD_DURATION:
-      case XSD_INTEGER: text = writer_.WriteElement(name, static_cast<long>(As<int>(s)[i]), t); break;
-      case XSD_SHORT: text = writer_.WriteElement(name, As<short>(s)[i], t); break;
-      case XSD_UNSIGNEDSHORT: text = writer_.WriteElement(name, As<unsigned short>(s)[i], t); break;
-      case XSD_CHAR: text = writer_.WriteElement(name, As<char>(s)[i], t); break;
-      case XSD_UNSIGNED_CHAR: text = writer_.WriteElement(name, As<unsigned char>(s)[i], t); break;
-      case XSD_FLOAT: text = writer_.WriteElement(name, As<float>(s)[i], t); break;
+      case XSD_INTEGER: text = writer.WriteElement(name, static_cast<long>(As<int>(s)[i]), t); break;
+      case XSD_SHORT: text = writer.WriteElement(name, As<short>(s)[i], t); break;
+      case XSD_UNSIGNEDSHORT: text = writer.WriteElement(name, As<unsigned short>(s)[i], t); break;
+      case XSD_CHAR: text = writer.WriteElement(name, As<char>(s)[i], t); break;
+      case XSD_UNSIGNED_CHAR: text = writer.WriteElement(name, As<unsigned char>(s)[i], t); break;
+      case XSD_FLOAT: text = writer.WriteElement(name, As<float>(s)[i], t); break;
       case XSD_DOUBLE:
-      case XSD_DECIMAL: text = writer_.WriteElement(name, As<double>(s)[i], t); break;
+      case XSD_DECIMAL: text = writer.WriteElement(name, As<double>(s)[i], t); break;
       case XSD_DATETIME:
       case XSD_TIME:
       case XSD_DATE:
@@ -147,10 +150,10 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
       case XSD_YEAR:
       case XSD_MONTHDAY:
       case XSD_DAY:
-      case XSD_MONTH: text = writer_.WriteElement(name, As<struct tm>(s)[i], t); break;
+      case XSD_MONTH: text = writer.WriteElement(name, As<struct tm>(s)[i], t); break;
       default:
         if (!IsTextType(t)) return 0;
-        text = writer_.WriteElement(name, As<VelaString>(s)[i].c_str(), t);
+        text = writer.WriteElement(name, As<VelaString>(s)[i].c_str(), t);
         break;
     }
     serializer << text;
@@ -238,17 +241,22 @@ int ArrayHolder::Serialize(SoapSerializer& serializer, const VelaString& name, c
       std::snprintf(number, sizeof number, i ? " %d" : "%d", dimensions_[i]);
       serializer << number;
     }
-  } else {
-    // SOAP 1.1: "[n]", or "[r,c]" for two dimensions.
-    serializer << "[";
-    if (dimensions_.empty()) serializer << "0";
-    for (size_t i = 0; i < dimensions_.size(); ++i) {
-      std::snprintf(number, sizeof number, i ? ",%d" : "%d", dimensions_[i]);
-      serializer << number;
-    }
-    serializer << "]";
+    // SOAP::Lite in SOAP 1.2 mode recognises an array only by an arrayType
+    // in this namespace; other clients ignore the extra attribute.
+    serializer << "\" enc:arrayType=\"";
+    if (elementType_ == USER_TYPE)
+      serializer << typePrefix.c_str() << ":" << typeName_.c_str();
+    else
+      serializer << "xsd:" << TypeNameOf(elementType_);
   }
-  serializer << "\">";
+  // "[n]", or "[r,c]" for two dimensions.
+  serializer << "[";
+  if (dimensions_.empty()) serializer << "0";
+  for (size_t i = 0; i < dimensions_.size(); ++i) {
+    std::snprintf(number, sizeof number, i ? ",%d" : "%d", dimensions_[i]);
+    serializer << number;
+  }
+  serializer << "]\">";
 
   int result = WriteElements(serializer);
 

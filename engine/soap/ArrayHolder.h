@@ -1,6 +1,7 @@
 // The value of an array parameter: element type, dimensions, element name,
 // element storage (or, for user types, a UserTypeHolder whose object is the
-// storage) and the type of user-type elements. Writes and reads the elements.
+// storage) and the type of user-type elements. Writes the elements with the
+// serializer's BasicTypeWriter and reads them from the deserializer.
 //
 // Destruction frees the storage: user-type arrays through their delete
 // function in every mode; basic arrays in a server only (see ServerSide.h),
@@ -85,7 +86,6 @@ private:
   std::unique_ptr<UserTypeHolder> userType_;
   VelaString typeName_;
   VelaString typeUri_;
-  BasicTypeWriter writer_;
 };
 
 #endif

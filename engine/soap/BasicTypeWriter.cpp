@@ -102,20 +102,19 @@ const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const struct
 
 void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
   if (!value) return;
-  const char* run = value;
-  for (const char* p = value; *p; ++p) {
-    const char* entity;
+  const char* p = value;
+  for (;;) {
+    const size_t run = std::strcspn(p, "<>&\"'");
+    out.append(p, run);
+    p += run;
     switch (*p) {
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '&': entity = "&amp;"; break;
-      case '"': entity = "&quot;"; break;
-      case '\'': entity = "&apos;"; break;
-      default: continue;
+      case '\0': return;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += "&apos;"; break;
     }
-    out.append(run, p - run);
-    out += entity;
-    run = p + 1;
+    ++p;
   }
-  out += run;
 }

@@ -12,6 +12,12 @@ void SoapBody::SetMethod(SoapMethod* method) { method_.reset(method); }
 
 void SoapBody::SetFault(SoapFault* fault) { fault_.reset(fault); }
 
+void SoapBody::Clear() {
+  method_.reset();
+  fault_.reset();
+  attributes_.clear();
+}
+
 void SoapBody::AddAttribute(Attribute* attribute) {
   if (attribute) attributes_.emplace_back(attribute);
 }

@@ -30,6 +30,9 @@ public:
 
   int serialize(SoapSerializer& serializer, int version);
 
+  // Drops method, fault and attributes.
+  void Clear();
+
 private:
   std::vector<std::unique_ptr<Attribute>> attributes_;
   std::unique_ptr<SoapMethod> method_;

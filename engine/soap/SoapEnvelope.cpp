@@ -24,6 +24,15 @@ void SoapEnvelope::AddStandardNamespaceDecl(const Attribute* declaration) {
 
 void SoapEnvelope::ClearStandardNamespaceDecls() { standardDecls_.clear(); }
 
+void SoapEnvelope::Clear() {
+  header_.reset();
+  if (body_) body_->Clear();
+  attributes_.clear();
+  namespaceDecls_.clear();
+  standardDecls_.clear();
+  prefix_.clear();
+}
+
 void SoapEnvelope::SetPrefix(const VelaChar* prefix) { prefix_ = prefix ? prefix : ""; }
 
 int SoapEnvelope::serialize(SoapSerializer& serializer, int version) {

@@ -36,6 +36,9 @@ public:
 
   int serialize(SoapSerializer& serializer, int version);
 
+  // Back to a new envelope's state, keeping the body object (cleared).
+  void Clear();
+
 private:
   std::unique_ptr<SoapHeader> header_;
   std::unique_ptr<SoapBody> body_;

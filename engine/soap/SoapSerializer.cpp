@@ -27,11 +27,15 @@ SoapSerializer::~SoapSerializer() = default;
 
 int SoapSerializer::Reset() {
   // The model goes first: destroying it frees the application's values.
-  envelope_.reset();
+  // The envelope and body objects themselves are kept and cleared.
+  if (envelope_ && envelope_->GetBody()) {
+    envelope_->Clear();
+  } else {
+    envelope_.reset(new SoapEnvelope());
+    envelope_->SetBody(new SoapBody());
+  }
   discarded_.clear();
   sink_.reset();
-  envelope_.reset(new SoapEnvelope());
-  envelope_->SetBody(new SoapBody());
   prefixCount_ = 0;
   prefix_[0] = '\0';
   fill_ = 0;

@@ -99,6 +99,8 @@ public:
   int WriteResponse(TransportStream* stream);
 
   SoapEnvelope* GetEnvelope() const { return envelope_.get(); }
+  // The element builder of SerializeBasicType, shared by the arrays written.
+  BasicTypeWriter& Writer() { return writer_; }
 
 private:
   // Takes the parameter, names it, and appends it to the method (or keeps it

@@ -1,0 +1,3 @@
+# Serializer throughput: complete responses through a pooled serializer.
+add_executable(serializer_bench ${CMAKE_CURRENT_LIST_DIR}/serializer_bench.cpp)
+target_link_libraries(serializer_bench PRIVATE vela_soap benchmark::benchmark)
