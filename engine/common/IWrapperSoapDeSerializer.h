@@ -72,7 +72,8 @@ class IWrapperSoapDeSerializer {
   // The next parameter as a boolean: "true"/"1" read as true, "false"/"0" as
   // false, whether or not it was typed xsd:boolean.
   virtual bool GetBool() = 0;
-  // Shape of the current array (the one GetArraySize took): the number of
+  // Shape of the current array (the one GetArraySize or the user-type
+  // GetArray took): the number of
   // dimensions, 0 without a current array. An array of equal-length arrays of
   // basic values reads as two dimensions (rows, columns), its elements row by row.
   virtual int GetArrayDimensionCount() = 0;

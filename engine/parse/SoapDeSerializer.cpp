@@ -367,12 +367,15 @@ ArrayRecord SoapDeSerializer::GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_
                                        VELA_OBJECT_DELETE_FUNCT destroy, VELA_OBJECT_SIZEOF_FUNCT size,
                                        const VelaChar*, const VelaChar*) {
   ArrayRecord none = {nullptr, 0};
+  current_ = ArrayShape();
   if (NextParam() == nullptr) return none;
   int head = handler_->Params().Cursor();
   const ParamEntry& e = handler_->Params().At(head);
   if (!e.array && !e.compound) return none;
   ArrayShape shape = ShapeOf(head);
   if (e.array && shape.declared != USER_TYPE && shape.declared != XSD_UNKNOWN) return none;
+  // Its shape stays readable, so a caller can tell an empty array from none.
+  current_ = shape;
   if (shape.count <= 0 || create == nullptr || size == nullptr) return none;
   int objectSize = size();
   if (objectSize <= 0) return none;
