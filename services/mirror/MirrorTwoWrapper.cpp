@@ -83,13 +83,9 @@ int MirrorTwoWrapper::echo2DStringArray(IWrapperSoapSerializer& sz, IWrapperSoap
   const ArrayRecord result = service_->echo2DStringArray(items);
   if (shape.size() < 2)
     return sz.AddOutputParam("echo2DStringArrayReturn", &result, XSD_STRING);
-  if (sz.AddOutputArrayParam("echo2DStringArrayReturn", &result, XSD_STRING, shape.data(),
-                             static_cast<int>(shape.size())) != SUCCESS) {
-    // Refused (the shape does not match the element count): still ours.
-    delete[] static_cast<VelaString*>(result.pElements);
-    return FAIL;
-  }
-  return SUCCESS;
+  // The serializer takes the storage over even when it refuses the shape.
+  return sz.AddOutputArrayParam("echo2DStringArrayReturn", &result, XSD_STRING, shape.data(),
+                                static_cast<int>(shape.size()));
 }
 
 int MirrorTwoWrapper::echoNestedStruct(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {

@@ -14,9 +14,12 @@ my $base = shift @ARGV or die "usage: perl_client.pl BASE_URL\n";
 my ($passed, $failed, $skipped) = (0, 0, 0);
 my $XSD_NS = 'http://soapinterop.org/xsd';
 
+# The SOAP version must be chosen before the proxy: SOAP::Lite sets its
+# namespaces process-wide when the version changes.
 sub client {
-    my ($service) = @_;
-    my $soap = SOAP::Lite->proxy("$base$service", timeout => 20)
+    my ($service, $version) = @_;
+    my $soap = SOAP::Lite->soapversion($version // '1.1')
+                         ->proxy("$base$service", timeout => 20)
                          ->ns('http://soapinterop.org/', 'm');
     $soap->on_fault(sub { my ($s, $res) = @_; die ref $res ? 'fault: ' . $res->faultstring : "transport: " . $s->transport->status; });
     return $soap;
@@ -294,9 +297,9 @@ for my $label (sort keys %nested) {
           sub { struct_eq($_[0], $struct) && list_eq($_[0]{varArray}, $a, \&str_eq) });
 }
 
-# SOAP 1.2: SOAP::Lite writes arrays with arrayType in the SOAP 1.2 encoding.
-my $one12 = client('mirrorone');
-$one12->soapversion('1.2');
+# SOAP 1.2 (last: the switch is process-wide): SOAP::Lite writes arrays with
+# arrayType in the SOAP 1.2 encoding.
+my $one12 = client('mirrorone', '1.2');
 check('soap12/echoString',
       sub { $one12->echoString(SOAP::Data->name(inputString => $strings{utf8})->type('string'))->result },
       sub { str_eq($_[0], $strings{utf8}) });

@@ -24,9 +24,19 @@ def check(name, ok, detail=""):
         print(f"FAIL {name} {detail}")
 
 
+def close(text, want):
+    try:
+        return abs(float(text) - want) <= 1e-6 * abs(want)
+    except ValueError:
+        return False
+
+
 def call(service, op, params=""):
     status, headers, body = sr.post(PORT, service, sr.envelope(op, params))
-    return status, headers, body, sr.response_element(body)
+    try:
+        return status, headers, body, sr.response_element(body)
+    except ET.ParseError:
+        return status, headers, body, None
 
 
 def kids(el):
@@ -91,8 +101,8 @@ check("echoNestedStruct varStruct", inner is not None and inner.tag == "varStruc
 # Floats keep their value: 0.5 in fixed form, 1e-7 not flattened to zero.
 for text, want in (("0.5", "0.500000"), ("1e-7", None), ("-3.25", "-3.250000")):
     status, _, body, el = call("mirrorone", "echoFloat", sr.value("inputFloat", "float", text))
-    got = kids(el)[0].text if kids(el) else None
-    ok = got is not None and (got == want if want else abs(float(got) - 1e-7) < 1e-13)
+    got = kids(el)[0].text if kids(el) and kids(el)[0].tag == "echoFloatReturn" else None
+    ok = got is not None and (got == want if want else close(got, 1e-7))
     check(f"echoFloat text {text}", ok, f"got {got!r}")
 
 # Booleans in both spellings, typed or not.

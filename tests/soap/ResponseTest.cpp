@@ -154,9 +154,9 @@ TEST_F(Response, ArraysInSoap12UseItemTypeAndArraySize) {
   ArrayRecord empty = {nullptr, 0};
   s.AddOutputParam("e", &empty, XSD_STRING);
   EXPECT_EQ(Write(), Wrap12("<ns1:r xmlns:ns1=\"http://soapinterop.org/\">"
-                            "<a " + kEnc12 + " enc:itemType=\"xsd:string\" enc:arraySize=\"1\">"
+                            "<a " + kEnc12 + " enc:itemType=\"xsd:string\" enc:arraySize=\"1\" enc:arrayType=\"xsd:string[1]\">"
                             "<item xsi:type=\"xsd:string\">&lt;</item></a>"
-                            "<e " + kEnc12 + " enc:itemType=\"xsd:string\" enc:arraySize=\"0\"></e></ns1:r>"));
+                            "<e " + kEnc12 + " enc:itemType=\"xsd:string\" enc:arraySize=\"0\" enc:arrayType=\"xsd:string[0]\"></e></ns1:r>"));
 }
 
 TEST_F(Response, TwoDimensionalStringArray) {
@@ -174,7 +174,7 @@ TEST_F(Response, TwoDimensionalStringArray) {
       items += "<item xsi:type=\"xsd:string\">r" + std::to_string(i / 3) + "c" + std::to_string(i % 3) + "</item>";
     const std::string start = version == 0 ? "<return " + kEnc11 + " enc:arrayType=\"xsd:string[2,3]\">"
                                            : "<return " + kEnc12 +
-                                                 " enc:itemType=\"xsd:string\" enc:arraySize=\"2 3\">";
+                                                 " enc:itemType=\"xsd:string\" enc:arraySize=\"2 3\" enc:arrayType=\"xsd:string[2,3]\">";
     const std::string method = "<ns1:echo2DStringArrayResponse xmlns:ns1=\"http://soapinterop.org/\">" + start +
                                items + "</return></ns1:echo2DStringArrayResponse>";
     EXPECT_EQ(s.WriteResponse(o.stream()), 0);
