@@ -1,0 +1,204 @@
+// Test support for starting and talking to vela_server.
+#include "VelaServerProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// Waits up to `limitMs` for the child to end; kills it when it does not.
+int WaitFor(pid_t pid, int limitMs) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+VelaServerProcess::VelaServerProcess(const std::string& descriptor,
+                                     const std::vector<std::pair<std::string, std::string>>& wsdls,
+                                     int readTimeoutMs) {
+  home_.Write("velacpp.conf", "WSDDFILEPATH:server.wsdd\n");
+  home_.Write("server.wsdd", descriptor);
+  mkdir((home_.Path() + "/Vela").c_str(), 0755);
+  mkdir((home_.Path() + "/Vela/wsdls").c_str(), 0755);
+  for (const auto& wsdl : wsdls) home_.Write("Vela/wsdls/" + wsdl.first + ".wsdl", wsdl.second);
+
+  for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+    int port = FreePort();
+    std::string portText = std::to_string(port);
+    std::string timeout = std::to_string(readTimeoutMs);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(home_.Path().c_str()) != 0) _exit(127);
+      setenv("VELA_HOME", home_.Path().c_str(), 1);
+      setenv("VELA_READ_TIMEOUT_MS", timeout.c_str(), 1);
+      int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+      execl(VELA_SERVER_PATH, VELA_SERVER_PATH, portText.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) break;
+    pid_ = pid;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;  // could not listen: try another port
+        break;
+      }
+      int fd = ConnectTo(port);
+      if (fd >= 0) {
+        close(fd);
+        port_ = port;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (port_ == 0 && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+}
+
+VelaServerProcess::~VelaServerProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    WaitFor(pid_, 5000);
+  }
+}
+
+bool VelaServerProcess::Alive() const {
+  if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0) return false;
+  int fd = ConnectTo(port_);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+int ConnectTo(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& data) {
+  size_t at = 0;
+  while (at < data.size()) {
+    ssize_t sent = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    at += static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+std::string ReadUntilClosed(int fd, int limitMs) {
+  std::string answer;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  char buffer[65536];
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (left <= 0) break;
+    pollfd wait = {fd, POLLIN, 0};
+    if (poll(&wait, 1, left) <= 0) break;
+    ssize_t count = recv(fd, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    answer.append(buffer, static_cast<size_t>(count));
+  }
+  return answer;
+}
+
+std::string Exchange(int port, const std::string& request, int limitMs) {
+  int fd = ConnectTo(port);
+  if (fd < 0) return std::string();
+  SendAll(fd, request);
+  std::string answer = ReadUntilClosed(fd, limitMs);
+  close(fd);
+  return answer;
+}
+
+int StatusOf(const std::string& answer) {
+  if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || answer.size() < 12) return 0;
+  return std::atoi(answer.substr(9, 3).c_str());
+}
+
+int RunServerCommand(const std::vector<std::string>& args, std::string* output) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    unsetenv("VELA_HOME");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(VELA_SERVER_PATH));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VELA_SERVER_PATH, argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  output->clear();
+  char buffer[4096];
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    pollfd wait = {pipeFds[0], POLLIN, 0};
+    if (poll(&wait, 1, 200) > 0) {
+      ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+      if (count <= 0) break;
+      output->append(buffer, static_cast<size_t>(count));
+    } else if (Clock::now() > deadline) {
+      break;
+    }
+  }
+  close(pipeFds[0]);
+  return WaitFor(pid, 1000);
+}

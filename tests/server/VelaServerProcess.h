@@ -1,0 +1,47 @@
+// Runs vela_server for a test: a free 127.0.0.1 port, a VELA_HOME of its own
+// that is also the working folder, a short read time-out; stopped by pid.
+#ifndef VELA_TESTS_SERVER_VELASERVERPROCESS_H
+#define VELA_TESTS_SERVER_VELASERVERPROCESS_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/deploy/TempFolder.h"
+
+class VelaServerProcess {
+ public:
+  // Writes velacpp.conf and `descriptor` as server.wsdd into the home, and
+  // WSDL files from `wsdls` (name, text) into Vela/wsdls; then starts.
+  VelaServerProcess(const std::string& descriptor,
+                    const std::vector<std::pair<std::string, std::string>>& wsdls, int readTimeoutMs);
+  ~VelaServerProcess();
+  VelaServerProcess(const VelaServerProcess&) = delete;
+  VelaServerProcess& operator=(const VelaServerProcess&) = delete;
+
+  int Port() const { return port_; }
+  // True while the process runs and accepts connections.
+  bool Alive() const;
+
+ private:
+  TempFolder home_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// A connection to 127.0.0.1:port (-1 on failure).
+int ConnectTo(int port);
+bool SendAll(int fd, const std::string& data);
+// Everything the peer sends until it closes, or until `limitMs` passed.
+std::string ReadUntilClosed(int fd, int limitMs);
+// One request on a fresh connection; the whole answer.
+std::string Exchange(int port, const std::string& request, int limitMs = 5000);
+// The status code of an HTTP answer, 0 when there is none.
+int StatusOf(const std::string& answer);
+
+// Runs vela_server with `args` (no server is left running); its exit status
+// and standard output.
+int RunServerCommand(const std::vector<std::string>& args, std::string* output);
+
+#endif
