@@ -79,6 +79,14 @@ class IWrapperSoapDeSerializer {
   virtual int GetArrayDimensionCount() = 0;
   // Size of dimension `index` of the current array, 0 when out of range.
   virtual int GetArrayDimension(int index) = 0;
+  // Positions the cursor so that the next read takes the element named
+  // `name` among the members of the value being read (inside a user type's
+  // deserialize function) or among the method's parameters (outside one).
+  // Clients such as SOAP::Lite send structure members in any order; a
+  // deserialize function that seeks each member reads them by name.
+  // 0 when found (the first after the cursor, else the first of all), -1
+  // when there is none (the cursor does not move).
+  virtual int SeekParam(const VelaChar* name) = 0;
 
  protected:
   // Not deleted through this interface; the engine owns the object.

@@ -46,6 +46,7 @@ void ParamList::CopyEntry(const ParamEntry& from, int levelShift, std::vector<Pa
   out.emplace_back();
   ParamEntry& e = out.back();
   e.param.reset(new Param(*from.param));
+  e.name = from.name;
   e.level = from.level + levelShift;
   e.children = from.children;
   e.compound = from.compound;

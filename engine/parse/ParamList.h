@@ -24,6 +24,7 @@ struct ArrayDecl {
 
 struct ParamEntry {
   std::unique_ptr<Param> param;
+  std::string name;      // the element's local name
   int level = 0;         // element nesting below the Body (method children are 2)
   int children = 0;      // direct child elements
   int end = 0;           // one past the last entry inside this element

@@ -2,6 +2,7 @@
 // reading of the parameter list for wrappers, header access for handlers.
 #include "engine/parse/SoapDeSerializer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -148,10 +149,12 @@ void SoapDeSerializer::ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize,
   ParamList& list = handler_->Params();
   list.SetCursor(entry);
   if (deserialize != nullptr && object != nullptr) {
-    int outer = limit_;
+    int outerLimit = limit_, outerScope = scope_;
     limit_ = list.At(entry).end;
+    scope_ = entry;
     deserialize(object, this);
-    limit_ = outer;
+    limit_ = outerLimit;
+    scope_ = outerScope;
   }
   SkipContent(entry);
 }
@@ -162,6 +165,31 @@ const VelaChar* SoapDeSerializer::GetMethodName() {
 }
 
 IParam* SoapDeSerializer::GetParam() { return NextParam(); }
+
+int SoapDeSerializer::SeekParam(const VelaChar* name) {
+  if (name == nullptr) return -1;
+  ParamList& list = handler_->Params();
+  std::vector<int> candidates;
+  if (scope_ >= 0) {
+    candidates = list.ChildrenOf(scope_);
+  } else {
+    // The method's parameters: the entries directly inside the method element.
+    for (int i = 0; i < static_cast<int>(list.Size()); i = std::max(list.At(i).end, i + 1))
+      if (list.At(i).level == 2) candidates.push_back(i);
+  }
+  int found = -1;
+  for (int i : candidates) {
+    if (list.At(i).name != name) continue;
+    if (i > list.Cursor()) {
+      found = i;
+      break;
+    }
+    if (found < 0) found = i;
+  }
+  if (found < 0) return -1;
+  list.SetCursor(found - 1);
+  return 0;
+}
 
 int SoapDeSerializer::Deserialize(IParam* iparam, int) {
   ParamList& list = handler_->Params();

@@ -87,6 +87,7 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   bool GetBool() override;
   int GetArrayDimensionCount() override;
   int GetArrayDimension(int index) override;
+  int SeekParam(const VelaChar* name) override;
 
   // ---- IHandlerSoapDeSerializer ----
   ISoapHeader* GetHeader() override;
@@ -122,6 +123,7 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   // While a user type's deserialize function runs, reads stop at the end of
   // that value's content instead of running into the parameters after it.
   int limit_ = -1;
+  int scope_ = -1;  // the value whose deserialize function runs, -1 for none
 };
 
 #endif

@@ -462,6 +462,7 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
 
   int level = static_cast<int>(frames_.size());
   ParamEntry& e = params_.Add(std::move(param), level);
+  AppendUtf8(frame.name.data(), frame.name.size(), e.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
   e.independent = independentPending_;
