@@ -253,5 +253,22 @@ check($one12, 'soap12/echoStructArray', function ($c) use ($call12, $structArray
 });
 check($one12, 'soap12/echoBoolean', fn($c) => [($r = $call12($c, 'echoBoolean', 'inputBoolean', true)) === true, $r]);
 
+// Without a WSDL PHP sends a list of lists as an array of string arrays, in
+// SOAP 1.1 and 1.2 alike; the answer is one two-dimensional array.
+foreach ([SOAP_1_1 => 'soap11', SOAP_1_2 => 'soap12'] as $version => $label) {
+    $two0 = new SoapClient(null, [
+        'location' => $base . 'mirrortwo',
+        'uri' => 'http://soapinterop.org/',
+        'soap_version' => $version,
+        'trace' => 1,
+        'exceptions' => true,
+        'connection_timeout' => 10,
+    ]);
+    foreach (['2x3' => $grids['2x3'], '10x10' => $grids['10x10']] as $g => $grid) {
+        check($two0, "nowsdl/$label/echo2DStringArray/$g",
+              fn($c) => [($r = $call12($c, 'echo2DStringArray', 'input2DStringArray', $grid)) === $grid, $r]);
+    }
+}
+
 echo "php: $passed passed, $failed failed, $skipped skipped\n";
 exit($failed === 0 ? 0 : 1);
