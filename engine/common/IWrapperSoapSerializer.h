@@ -118,7 +118,13 @@ public:
       case XSD_DATETIME:
       case XSD_TIME:
       case XSD_DATE: AddOutputParam("", value.tValue, type); break;
-      default: AddOutputParam("", value.pStrValue ? value.pStrValue : "", type); break;
+      case XSD_STRING:
+      case XSD_HEXBINARY:
+      case XSD_BASE64BINARY:
+      case XSD_ANYURI:
+      case XSD_QNAME:
+      case XSD_UNNAMED: AddOutputParam("", value.pStrValue ? value.pStrValue : "", type); break;
+      default: AddOutputParam("", "", type); break;
     }
     return GetLastOutputParam();
   }

@@ -284,6 +284,9 @@ void Param::SetPrefix(const VelaChar* prefix) { prefix_ = prefix ? prefix : ""; 
 void Param::SetUri(const VelaChar* uri) { uri_ = uri ? uri : ""; }
 
 int Param::SetValue(XsdType type, uParamValue value) {
+  // Holders are attached with SetArrayHolder/SetUserTypeHolder, never from a
+  // raw union; the parameter stays as it was.
+  if (type == XSD_ARRAY || type == USER_TYPE) return -1;
   ReleaseHolder();
   std::memset(&value_, 0, sizeof value_);
   type_ = type;
@@ -330,8 +333,6 @@ int Param::SetValue(XsdType type, uParamValue value) {
       value_ = value;
       return 0;
     default:
-      // Holders are attached with SetArrayHolder/SetUserTypeHolder, never
-      // from a raw union.
       return -1;
   }
 }

@@ -62,7 +62,8 @@ public:
 
   // Engine side.
   // Stores the type, then the value as the type says; -1 for types that
-  // cannot be set this way (the type stays set).
+  // cannot be set this way (the type stays set, except for XSD_ARRAY and
+  // USER_TYPE, which leave the parameter unchanged).
   int SetValue(XsdType type, uParamValue value);
   // Stores the text, then converts it by the current type; -1 for types
   // without a text conversion (the text stays stored).

@@ -3,7 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/soap/ArrayStorage.h"
+#include "engine/soap/DateTimeCodec.h"
+#include "engine/soap/FloatText.h"
 #include "engine/soap/SoapVersionTable.h"
 
 namespace {
@@ -171,6 +175,36 @@ std::unique_ptr<Param> BasicParam(XsdType type, const uParamValue& value) {
   return param;
 }
 
+// Types whose value a text can give (numbers, boolean, duration, dates).
+bool ReadsText(XsdType type) {
+  return (type >= XSD_INT && type <= XSD_DATE && type != XSD_STRING) || type == XSD_INTEGER;
+}
+
+// A text handed over for such a type is converted as request text would
+// be, rather than its pointer being taken for the value.
+std::unique_ptr<Param> TextParam(XsdType type, const VelaChar* text) {
+  if (!ReadsText(type)) {
+    uParamValue v = Zero();
+    v.pStrValue = text;
+    return BasicParam(type, v);
+  }
+  std::unique_ptr<Param> param(new Param());
+  param->SetType(type);
+  param->SetValueText(text);
+  return param;
+}
+
+// A number handed over for a text type becomes its decimal text, rather
+// than its bits being taken for a pointer.
+std::string NumberText(long long value) { return std::to_string(value); }
+std::string NumberText(unsigned long long value) { return std::to_string(value); }
+std::string NumberText(double value) {
+  char buffer[32];
+  FormatDoubleText(value, buffer, sizeof buffer);
+  return buffer;
+}
+std::string NumberText(const struct tm& value) { return DateTimeCodec().FormatTime(value, XSD_DATETIME); }
+
 }  // namespace
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, void* pObject, VELA_SERIALIZE_FUNCT pSZFunct,
@@ -244,35 +278,38 @@ int SoapSerializer::AddOutputArrayParam(const VelaChar* name, const ArrayRecord*
 }
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaString& value, XsdType type) {
-  uParamValue v = Zero();
-  v.pStrValue = value.c_str();
-  return Attach(BasicParam(type, v), name);
+  return Attach(TextParam(type, value.c_str()), name);
 }
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaChar* value, XsdType type) {
-  uParamValue v = Zero();
-  v.pStrValue = value ? value : "";
-  return Attach(BasicParam(type, v), name);
+  return Attach(TextParam(type, value ? value : ""), name);
 }
 
-#define VELA_ADD_BASIC(ValueType, member)                                                   \
+#define VELA_ADD_BASIC(ValueType, member, TextType)                                          \
   int SoapSerializer::AddOutputParam(const VelaChar* name, ValueType value, XsdType type) { \
+    if (IsTextType(type)) return Attach(TextParam(type, NumberText(static_cast<TextType>(value)).c_str()), name); \
     uParamValue v = Zero();                                                                 \
     v.member = value;                                                                       \
     return Attach(BasicParam(type, v), name);                                               \
   }
 
-VELA_ADD_BASIC(struct tm, tValue)
-VELA_ADD_BASIC(double, dValue)
-VELA_ADD_BASIC(float, fValue)
-VELA_ADD_BASIC(unsigned char, ucValue)
-VELA_ADD_BASIC(char, cValue)
-VELA_ADD_BASIC(unsigned long, ulValue)
-VELA_ADD_BASIC(long, lValue)
-VELA_ADD_BASIC(unsigned short, usValue)
-VELA_ADD_BASIC(short, sValue)
-VELA_ADD_BASIC(unsigned int, unValue)
-VELA_ADD_BASIC(int, nValue)
+VELA_ADD_BASIC(double, dValue, double)
+VELA_ADD_BASIC(float, fValue, double)
+VELA_ADD_BASIC(unsigned char, ucValue, unsigned long long)
+VELA_ADD_BASIC(char, cValue, long long)
+VELA_ADD_BASIC(unsigned long, ulValue, unsigned long long)
+VELA_ADD_BASIC(long, lValue, long long)
+VELA_ADD_BASIC(unsigned short, usValue, unsigned long long)
+VELA_ADD_BASIC(short, sValue, long long)
+VELA_ADD_BASIC(unsigned int, unValue, unsigned long long)
+VELA_ADD_BASIC(int, nValue, long long)
+
+int SoapSerializer::AddOutputParam(const VelaChar* name, struct tm value, XsdType type) {
+  if (IsTextType(type)) return Attach(TextParam(type, NumberText(value).c_str()), name);
+  uParamValue v = Zero();
+  v.tValue = value;
+  return Attach(BasicParam(type, v), name);
+}
 
 #undef VELA_ADD_BASIC
 

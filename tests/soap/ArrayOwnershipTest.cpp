@@ -64,6 +64,7 @@ public:
   bool GetBool() override { return false; }
   int GetArrayDimensionCount() override { return 0; }
   int GetArrayDimension(int) override { return 0; }
+  int SeekParam(const VelaChar*) override { return -1; }
 
 private:
   std::vector<std::unique_ptr<Param>> params_;

@@ -84,6 +84,19 @@ TEST_F(Response, ParametersInOrderOfAdditionWithTheirOwnTypes) {
                             "<h xsi:type=\"xsd:hexBinary\">0A</h></ns1:r>"));
 }
 
+TEST_F(Response, ValueOfAnotherKindThanItsTypeIsConvertedNotReinterpreted) {
+  s.UseSoapVersion(0);
+  Method("r");
+  s.AddOutputParam("n", 42, XSD_STRING);       // bits of an int are no text pointer
+  s.AddOutputParam("d", 0.5, XSD_STRING);
+  s.AddOutputParam("i", "17", XSD_INT);        // nor a pointer an int
+  s.AddOutputParam("b", VelaString("true"), XSD_BOOL);
+  s.AddOutputParam("x", 1, XSD_ARRAY);         // no holder: nothing written
+  EXPECT_EQ(Write(), Wrap11("<ns1:r xmlns:ns1=\"http://soapinterop.org/\"><n xsi:type=\"xsd:string\">42</n>"
+                            "<d xsi:type=\"xsd:string\">0.500000</d><i xsi:type=\"xsd:int\">17</i>"
+                            "<b xsi:type=\"xsd:boolean\">1</b></ns1:r>"));
+}
+
 TEST_F(Response, HeaderBlockComesBeforeTheBody) {
   s.UseSoapVersion(0);
   IHeaderBlock* block = static_cast<IHandlerSoapSerializer&>(s).AddHeaderBlock();
