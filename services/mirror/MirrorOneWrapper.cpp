@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "services/mirror/ArrayEcho.h"
+#include "services/mirror/ReadBasicArray.h"
 #include "services/mirror/InteropNamespaces.h"
 #include "services/mirror/ResponseMethod.h"
 

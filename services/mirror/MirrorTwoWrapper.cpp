@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "services/mirror/ArrayEcho.h"
+#include "services/mirror/ReadBasicArray.h"
 #include "services/mirror/InteropNamespaces.h"
 #include "services/mirror/ResponseMethod.h"
 

@@ -1,6 +1,7 @@
 // The interop structure SOAPArrayStruct: its engine functions.
 #include "services/mirror/SOAPArrayStruct.h"
 
+#include "services/mirror/ReadBasicArray.h"
 #include "services/mirror/StructElement.h"
 
 const VelaChar* const kSOAPArrayStructTypeName = "SOAPArrayStruct";
@@ -20,15 +21,7 @@ int Vela_DeSerialize_SOAPArrayStruct(void* object, IWrapperSoapDeSerializer* des
   SOAPArrayStruct* s = static_cast<SOAPArrayStruct*>(object);
   ReadBasicMembers(*deserializer, s->varString, s->varInt, s->varFloat);
   delete[] static_cast<VelaString*>(s->varArray.pElements);
-  s->varArray = ArrayRecord{nullptr, 0};
-
-  const int n = deserializer->GetArraySize();
-  if (deserializer->GetArrayDimensionCount() == 0 || n < 0) return FAIL;
-  ArrayRecord items{new VelaString[n], n};
-  // On failure the deserializer has released the storage.
-  if (n > 0 && deserializer->GetArray(&items, XSD_STRING) != SUCCESS) return FAIL;
-  s->varArray = items;
-  return SUCCESS;
+  return ReadBasicArray<VelaString>(*deserializer, XSD_STRING, s->varArray);
 }
 
 void* Vela_Create_SOAPArrayStruct(bool bArray, int nSize) {

@@ -9,8 +9,12 @@ extern "C" {
 
 VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
   if (!inst) return FAIL;
-  MirrorOneWrapper* wrapper = new (std::nothrow) MirrorOneWrapper;
-  if (!wrapper) return FAIL;
+  MirrorOneWrapper* wrapper = nullptr;
+  try {
+    wrapper = new MirrorOneWrapper;
+  } catch (const std::bad_alloc&) {
+    return FAIL;  // nothing may escape into the engine
+  }
   wrapper->Init();
   *inst = wrapper;
   return SUCCESS;

@@ -9,8 +9,12 @@ extern "C" {
 
 VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
   if (!inst) return FAIL;
-  MirrorTwoWrapper* wrapper = new (std::nothrow) MirrorTwoWrapper;
-  if (!wrapper) return FAIL;
+  MirrorTwoWrapper* wrapper = nullptr;
+  try {
+    wrapper = new MirrorTwoWrapper;
+  } catch (const std::bad_alloc&) {
+    return FAIL;  // nothing may escape into the engine
+  }
   wrapper->Init();
   *inst = wrapper;
   return SUCCESS;

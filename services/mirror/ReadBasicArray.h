@@ -1,7 +1,7 @@
 // Reading an array of basic values into new storage, shared by the array
 // echo operations of both services.
-#ifndef VELA_SERVICES_MIRROR_ARRAYECHO_H
-#define VELA_SERVICES_MIRROR_ARRAYECHO_H
+#ifndef VELA_SERVICES_MIRROR_READBASICARRAY_H
+#define VELA_SERVICES_MIRROR_READBASICARRAY_H
 
 #include <vector>
 
