@@ -124,9 +124,16 @@ int HandlerPool::GetWebService(BasicHandler** out, const VelaString& session, co
   BasicHandler* wrapper = nullptr;
   int result = GetScoped(&wrapper, service->GetScope(), service->GetLibraryId(), session, requester);
   if (result != SUCCESS) return result;
-  result = wrapper->Init();
+  try {
+    result = wrapper->Init();
+  } catch (...) {
+    result = FAIL;
+  }
   if (result != SUCCESS) {
-    wrapper->Fini();
+    try {
+      wrapper->Fini();
+    } catch (...) {
+    }
     PutScoped(wrapper, service->GetScope(), service->GetLibraryId(), session);
     return result;
   }

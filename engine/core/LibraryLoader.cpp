@@ -55,12 +55,25 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
   int loaded = Load(libraryId, &library);
   if (loaded != SUCCESS) return loaded;
 
+  // Library code is foreign: an exception escaping it counts as a failure.
   BasicHandler* instance = nullptr;
-  library->create(&instance);  // the status is not trusted; the pointer is
+  try {
+    library->create(&instance);  // the status is not trusted; the pointer is
+  } catch (...) {
+    instance = nullptr;
+  }
   if (instance == nullptr) return LOADER_NO_INSTANCE;
-  if (instance->Init() != SUCCESS) {
-    instance->Fini();
-    delete instance;  // the library's own deleting destructor
+  int initialized = FAIL;
+  try {
+    initialized = instance->Init();
+  } catch (...) {
+  }
+  if (initialized != SUCCESS) {
+    try {
+      instance->Fini();
+      delete instance;  // the library's own deleting destructor
+    } catch (...) {
+    }
     return LOADER_INIT_FAILED;
   }
   ++library->instances;

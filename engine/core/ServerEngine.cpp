@@ -36,7 +36,18 @@ VelaString Unquote(const VelaChar* text) {
   return name.size() < 2 ? VelaString() : name.substr(1, name.size() - 2);
 }
 
+// A service library's exception counts as its failure.
+int GuardedInvoke(BasicHandler* wrapper, MessageData* message) {
+  try {
+    return wrapper->Invoke(message);
+  } catch (...) {
+    return FAIL;
+  }
+}
+
 }  // namespace
+
+ServerEngine::~ServerEngine() { ReturnAll(); }
 
 void ServerEngine::UseVersion(int version) {
   if (versionSet_) return;
@@ -149,6 +160,7 @@ int ServerEngine::Process(TransportStream* stream) {
 }
 
 void ServerEngine::ReturnAll() {
+  if (parts_.handlers == nullptr) return;
   HandlerPool& pool = *parts_.handlers;
   HandlerChain** chains[] = {&serviceRequest_, &serviceResponse_, &globalRequest_,
                              &globalResponse_, &transportRequest_, &transportResponse_};
@@ -171,7 +183,7 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 2;
   } else if (serviceRequest_ && (result = serviceRequest_->Invoke(message)) != SUCCESS) {
     stage = 3;
-  } else if (wrapper_ && (result = wrapper_->Invoke(message)) != SUCCESS) {
+  } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);

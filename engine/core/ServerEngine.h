@@ -14,7 +14,9 @@ class ServerEngine : public Engine {
  public:
   ServerEngine() : ServerEngine(EngineParts::Process()) {}
   explicit ServerEngine(const EngineParts& parts) : Engine(parts) {}
-  ~ServerEngine() override = default;
+  // Gives back whatever the request still holds (also when writing the
+  // response was cut short by an exception).
+  ~ServerEngine() override;
 
   // -1 when the stream lacks a callback (nothing written); 0 for a request
   // answered normally or refused before any handler ran; the chain-building

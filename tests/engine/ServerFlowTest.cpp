@@ -67,6 +67,11 @@ std::string FlowDeployment() {
          Service("MissingHandler", ENGINE_ANSWER_LIB, "echoString",
                  "<responseFlow><handler type=\"@HOME@/libnone.so\"/></responseFlow>") +
          Service("Refusing", ENGINE_ANSWER_LIB, "echoString", Flows(Trace("S") + Failing("F"), Trace("s"))) +
+         Service("Thrower", ENGINE_ANSWER_LIB, "echoString throwNow",
+                 "<parameter name=\"scope\" value=\"application\"/>") +
+         Service("ThrowingFlow", ENGINE_ANSWER_LIB, "echoString",
+                 "<requestFlow><handler type=\"" ENGINE_TRACE_LIB "\"><parameter name=\"scope\" "
+                 "value=\"application\"/><parameter name=\"throw\" value=\"1\"/></handler></requestFlow>") +
          Service("Guarded", ENGINE_ANSWER_LIB, "echoString",
                  "<parameter name=\"allowedRoles\" value=\"admin\"/>") +
          "</deployment>";
@@ -185,6 +190,22 @@ TEST_F(ServerFlow, EveryEngineFaultWithItsStatus) {
     EXPECT_NE(std::string::npos, reply.body.find(kFault)) << c.what << "\n" << reply.body;
     EXPECT_NE(std::string::npos, reply.body.find(c.text)) << c.what << "\n" << reply.body;
     EXPECT_EQ(std::string::npos, reply.body.find("echoStringResponse")) << c.what;
+  }
+}
+
+// Exceptions escaping library code are failures; the instances still go back
+// (a lost application-scope instance would stall every later request).
+TEST_F(ServerFlow, ExceptionsFromLibrariesAreFailures) {
+  for (int i = 0; i < 2; ++i) {
+    HttpReply thrown = Post("/vela/Thrower", Call("throwNow"));
+    EXPECT_EQ(500, thrown.status);
+    EXPECT_NE(std::string::npos, thrown.body.find("Webservice failed")) << thrown.body;
+    HttpReply fine = Post("/vela/Thrower", Call("echoString", "after"));
+    EXPECT_EQ(200, fine.status);
+    EXPECT_NE(std::string::npos, fine.body.find(">after<")) << fine.body;
+    HttpReply handler = Post("/vela/ThrowingFlow", Call("echoString", "x"));
+    EXPECT_EQ(500, handler.status);
+    EXPECT_NE(std::string::npos, handler.body.find("A service handler failed")) << handler.body;
   }
 }
 

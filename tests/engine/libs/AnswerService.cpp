@@ -3,9 +3,11 @@
 //   traceSeen()    -> the property "seen" the request handlers built
 //   sameObjects()  -> "same" when the serializer and deserializer it gets are
 //                     the ones a handler recorded earlier, else "different"
+//   throwNow()     -> throws (a misbehaving service)
 // Each answer is <method>Response with one string "return".
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include <vela/common/IWrapperSoapDeSerializer.h>
@@ -37,6 +39,8 @@ class AnswerService : public WrapperClassHandler {
       answer = value ? value : "";
     } else if (name == "traceSeen") {
       answer = message->getProperty("seen");
+    } else if (name == "throwNow") {
+      throw std::runtime_error("service failure by exception");
     } else if (name == "sameObjects") {
       bool same = message->getProperty("serializerSeen") == Pointer(out) &&
                   message->getProperty("deserializerSeen") == Pointer(in);

@@ -7,6 +7,7 @@
 // fails after recording.
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include <vela/common/IWrapperSoapDeSerializer.h>
@@ -28,6 +29,7 @@ class TraceHandler : public PlainHandler {
     message->getSoapDeSerializer(&deserializer);
     message->setProperty("serializerSeen", Pointer(serializer));
     message->setProperty("deserializerSeen", Pointer(deserializer));
+    if (GetOption("throw") == "1") throw std::runtime_error("handler failure by exception");
 #ifdef TRACE_HANDLER_FAILS
     return FAIL;
 #else
