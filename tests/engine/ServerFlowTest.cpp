@@ -2,6 +2,7 @@
 // of test libraries and the sample hooks, HTTP requests as clients send them.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -306,6 +307,23 @@ TEST_F(ServerFlow, RolesNeedAuthenticatedCallers) {
     }
   }
   EXPECT_EQ(std::string::npos, ReadFileText(server->Home() + "/server.log").find("YWxpY2U6")) << "credentials logged";
+}
+
+// SOAP::Lite sends credentials only after the 401 challenge.
+TEST_F(ServerFlow, RealClientAuthenticatesAfterTheChallenge) {
+  std::string script = server->Home() + "/client.pl";
+  std::ofstream(script) <<
+      "use strict; use SOAP::Lite;\n"
+      "my ($port, $user, $password) = @ARGV;\n"
+      "no warnings 'redefine';\n"
+      "sub SOAP::Transport::HTTP::Client::get_basic_credentials { return $user => $password; }\n"
+      "my $soap = SOAP::Lite->uri('http://soapinterop.org/')\n"
+      "  ->proxy(\"http://127.0.0.1:$port/vela/Guarded\", timeout => 20);\n"
+      "my $r = $soap->echoString(SOAP::Data->name('inputString')->type('string')->value('guarded'));\n"
+      "print $r->fault ? 'FAULT:' . $r->faultstring : 'RESULT:' . $r->result, \"\\n\";\n";
+  std::string port = std::to_string(server->Port());
+  EXPECT_EQ("RESULT:guarded\n", RunProgram({"perl", script, port, "alice", "secret"}, 60));
+  EXPECT_EQ("FAULT:Soap method is not allowed to invoke\n", RunProgram({"perl", script, port, "bob", "other"}, 60));
 }
 
 // A failing request chain at each level: only the response chains of the

@@ -194,3 +194,30 @@ HttpReply ServerProcess::Post(const std::string& path, const std::string& body,
   close(fd);
   return ParseReply(raw);
 }
+
+std::string RunProgram(const std::vector<std::string>& arguments, int seconds) {
+  std::vector<std::string> words = {"timeout", std::to_string(seconds)};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], 1);
+  posix_spawn_file_actions_addclose(&files, out[0]);
+  pid_t pid = -1;
+  int spawned = posix_spawnp(&pid, "timeout", &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  std::string text;
+  if (spawned == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    waitpid(pid, nullptr, 0);
+  }
+  close(out[0]);
+  return text;
+}

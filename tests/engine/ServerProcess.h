@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct HttpReply {
   int status = 0;
@@ -27,6 +28,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool Running() const { return port_ != 0; }
+  int Port() const { return port_; }
   const std::string& Home() const { return home_; }
 
   // One request on its own connection; status 0 when no answer came.
@@ -41,5 +43,9 @@ class ServerProcess {
 
 // Reads a whole file ("" when it does not exist).
 std::string ReadFileText(const std::string& path);
+
+// Runs a program (found on PATH) with these arguments for at most `seconds`
+// and returns what it printed on standard output.
+std::string RunProgram(const std::vector<std::string>& arguments, int seconds);
 
 #endif
