@@ -13,6 +13,7 @@ namespace {
 const long kYear = 31536000;
 const long kMonth = 2592000;
 const long kDay = 86400;
+const long long kLimit = 1LL << 53;
 
 // atoi of the characters [pos, pos + len) of the text; 0 when out of range.
 int Field(const std::string& s, size_t pos, size_t len) {
@@ -94,6 +95,7 @@ long DateTimeCodec::ParseDuration(const VelaChar* text) {
       case '\0': continue;  // a number without designator counts for nothing
       default: break;
     }
+    total = Clamp(total, -kLimit, kLimit);  // any number of terms stays in range
     ++p;
   }
   if (negative) total = -total;

@@ -350,7 +350,7 @@ int Param::SetValueText(const VelaChar* text) {
     case XSD_UNSIGNEDLONG: value_.ulValue = ToUInt32(t); return 0;
     case XSD_UNSIGNEDSHORT: value_.usValue = static_cast<unsigned short>(ToUInt32(t)); return 0;
     case XSD_UNSIGNED_CHAR: value_.ucValue = static_cast<unsigned char>(ToUInt32(t)); return 0;
-    case XSD_FLOAT: value_.fValue = static_cast<float>(std::strtod(t, nullptr)); return 0;
+    case XSD_FLOAT: value_.fValue = std::strtof(t, nullptr); return 0;
     case XSD_DOUBLE:
     case XSD_DECIMAL: value_.dValue = std::strtod(t, nullptr); return 0;
     case XSD_DURATION: value_.lValue = DateTimeCodec().ParseDuration(t); return 0;
