@@ -49,10 +49,10 @@ int GuardedInvoke(BasicHandler* wrapper, MessageData* message) {
 
 ServerEngine::~ServerEngine() { ReturnAll(); }
 
-void ServerEngine::UseVersion(int version) {
-  if (versionSet_) return;
+int ServerEngine::UseVersion(int version) {
+  if (versionSet_) return SUCCESS;
   versionSet_ = true;
-  serializer_->UseSoapVersion(version == kSoap12 ? kSoap12 : 0);
+  return serializer_->UseSoapVersion(version == kSoap12 ? kSoap12 : 0);
 }
 
 void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
@@ -96,7 +96,10 @@ int ServerEngine::Serve(TransportStream* stream) {
   if (service_ == nullptr) return SUCCESS;
   messageData_->setService(service_);
 
-  UseVersion(deserializer_->GetVersion());
+  if (UseVersion(deserializer_->GetVersion()) != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
 
   // A service that names roles runs for authenticated callers holding one.
   if (!service_->GetAllowedRoles().empty()) {

@@ -32,7 +32,8 @@ class ServerEngine : public Engine {
   ServiceEntry* FindService(TransportStream* stream);
   // Runs everything up to and including Invoke; returns the status.
   int Serve(TransportStream* stream);
-  void UseVersion(int version);
+  // Sets the response's SOAP version, once; the serializer's result.
+  int UseVersion(int version);
   void UseRequestVersion();
   void SetFault(int code);
   void ReturnAll();
