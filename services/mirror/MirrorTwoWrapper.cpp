@@ -59,13 +59,18 @@ int MirrorTwoWrapper::echoStructAsSimpleTypes(IWrapperSoapSerializer& sz, IWrapp
   return sz.AddOutputParam("outputFloat", outputFloat, XSD_FLOAT);
 }
 
+// The three parameters are read by name where the request names them so,
+// else in document order.
 int MirrorTwoWrapper::echoSimpleTypesAsStruct(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
+  dz.SeekParam("inputString");
   const VelaChar* text = dz.GetString();
   if (!text) return FAIL;
   const VelaString inputString = text;
+  dz.SeekParam("inputInteger");
   IParam* integer = dz.GetParam();
   if (!integer) return FAIL;
   const int inputInteger = integer->GetInt();
+  dz.SeekParam("inputFloat");
   IParam* number = dz.GetParam();
   if (!number) return FAIL;
   const float inputFloat = number->GetFloat();

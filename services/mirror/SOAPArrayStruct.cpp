@@ -21,6 +21,7 @@ int Vela_DeSerialize_SOAPArrayStruct(void* object, IWrapperSoapDeSerializer* des
   SOAPArrayStruct* s = static_cast<SOAPArrayStruct*>(object);
   ReadBasicMembers(*deserializer, s->varString, s->varInt, s->varFloat);
   delete[] static_cast<VelaString*>(s->varArray.pElements);
+  deserializer->SeekParam("varArray");
   return ReadBasicArray<VelaString>(*deserializer, XSD_STRING, s->varArray);
 }
 

@@ -28,8 +28,14 @@ void WriteBasicMembers(IWrapperSoapSerializer& serializer, const VelaString& var
 
 void ReadBasicMembers(IWrapperSoapDeSerializer& deserializer, VelaString& varString, int& varInt,
                       float& varFloat) {
+  // Each member is sought by name first: clients such as SOAP::Lite send
+  // structure members in any order. Without a member of that name the next
+  // parameter is read.
+  deserializer.SeekParam("varString");
   const VelaChar* text = deserializer.GetString();
   varString = text ? text : "";
+  deserializer.SeekParam("varInt");
   varInt = deserializer.GetInt();
+  deserializer.SeekParam("varFloat");
   varFloat = deserializer.GetFloat();
 }

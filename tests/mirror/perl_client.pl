@@ -297,6 +297,30 @@ for my $label (sort keys %nested) {
           sub { struct_eq($_[0], $struct) && list_eq($_[0]{varArray}, $a, \&str_eq) });
 }
 
+# Plain Perl hashes, as most SOAP::Lite code passes structures: their members
+# go out in hash order, which differs from run to run. Their values are typed
+# by SOAP::Lite itself, which sends any text with non-ASCII characters as
+# base64Binary (answered as the base64 text it is), so these hold ASCII.
+my $plain = {varString => 'plain hash <&> "q"', varInt => -7, varFloat => 0.25};
+my $plain2 = {varString => 'second', varInt => 2147483647, varFloat => 1e-7};
+check('echoStruct/hash',
+      sub { $one->echoStruct(SOAP::Data->name(inputStruct => {%$plain})->type('s:SOAPStruct')
+                                       ->attr({'xmlns:s' => $XSD_NS}))->result },
+      sub { struct_eq($_[0], $plain) });
+check('echoNestedStruct/hash',
+      sub { $two->echoNestedStruct(SOAP::Data->name(inputStruct => {%$plain, varStruct => {%$inner}}))->result },
+      sub { struct_eq($_[0], $plain) && struct_eq($_[0]{varStruct}, $inner) });
+check('echoNestedArray/hash',
+      sub {
+          my $a = $nested{three};
+          $two->echoNestedArray(SOAP::Data->name(inputStruct =>
+              {%$plain, varArray => [map { SOAP::Data->type(string => $_) } @$a]}))->result;
+      },
+      sub { struct_eq($_[0], $plain) && list_eq($_[0]{varArray}, $nested{three}, \&str_eq) });
+check('echoStructArray/hashes',
+      sub { $one->echoStructArray(SOAP::Data->name(inputStructArray => [{%$plain}, {%$plain2}]))->result },
+      sub { list_eq($_[0], [$plain, $plain2], \&struct_eq) });
+
 # SOAP 1.2 (last: the switch is process-wide): SOAP::Lite writes arrays with
 # arrayType in the SOAP 1.2 encoding.
 my $one12 = client('mirrorone', '1.2');

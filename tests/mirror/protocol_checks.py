@@ -161,6 +161,33 @@ status, _, body, el = call("mirrorone", "echoStruct",
 r = kids(el)
 check("untyped structure", len(r) == 1 and [c.text for c in r[0]] == ["u", "5", "0.500000"], repr(body[:400]))
 
+# Members and parameters in another order than the WSDL's are read by name.
+v = sr.value
+status, _, body, el = call("mirrorone", "echoStruct",
+                           '<inputStruct xsi:type="s:SOAPStruct">' + v("varFloat", "float", 0.25)
+                           + v("varInt", "int", 7) + v("varString", "string", "abc") + "</inputStruct>")
+r = kids(el)
+check("structure members in any order", len(r) == 1 and [c.text for c in r[0]] == ["abc", "7", "0.250000"],
+      repr(body[:500]))
+status, _, body, el = call("mirrortwo", "echoNestedStruct",
+                           '<inputStruct xsi:type="s:SOAPStructStruct">' + sr.struct("varStruct", ("in", 2, 0.5))
+                           + v("varInt", "int", 1) + v("varFloat", "float", 1.5) + v("varString", "string", "out")
+                           + "</inputStruct>")
+r = kids(el)
+check("nested structure first", len(r) == 1 and [c.text for c in r[0]][:3] == ["out", "1", "1.500000"]
+      and len(r[0]) == 4 and [c.text for c in r[0][3]] == ["in", "2", "0.500000"], repr(body[:700]))
+status, _, body, el = call("mirrortwo", "echoNestedArray",
+                           '<inputStruct xsi:type="s:SOAPArrayStruct">' + sr.array("varArray", "string", ["x", "y"])
+                           + v("varString", "string", "s") + v("varFloat", "float", 2.5) + v("varInt", "int", 3)
+                           + "</inputStruct>")
+r = kids(el)
+check("array member first", len(r) == 1 and [c.text for c in r[0]][:3] == ["s", "3", "2.500000"]
+      and len(r[0]) == 4 and [c.text for c in r[0][3]] == ["x", "y"], repr(body[:700]))
+status, _, body, el = call("mirrortwo", "echoSimpleTypesAsStruct",
+                           v("inputFloat", "float", 0.5) + v("inputString", "string", "q") + v("inputInteger", "int", 9))
+r = kids(el)
+check("parameters in any order", len(r) == 1 and [c.text for c in r[0]] == ["q", "9", "0.500000"], repr(body[:500]))
+
 # SOAP 1.2: the answer is a SOAP 1.2 envelope; arrays use itemType/arraySize.
 ENV12 = ('<?xml version="1.0" encoding="UTF-8"?><env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"'
          ' xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
