@@ -321,6 +321,15 @@ check('echoStructArray/hashes',
       sub { $one->echoStructArray(SOAP::Data->name(inputStructArray => [{%$plain}, {%$plain2}]))->result },
       sub { list_eq($_[0], [$plain, $plain2], \&struct_eq) });
 
+# Bare Perl values, named and typed by SOAP::Lite itself.
+check('autotyped/echoString', sub { $one->echoString('hello <&>')->result }, sub { str_eq($_[0], 'hello <&>') });
+check('autotyped/echoInteger', sub { $one->echoInteger(-42)->result }, sub { defined $_[0] && $_[0] == -42 });
+check('autotyped/echoFloat', sub { $one->echoFloat(0.5)->result }, sub { float_eq($_[0], 0.5) });
+check('autotyped/echoStringArray', sub { $one->echoStringArray(['a', 'b c'])->result },
+      sub { list_eq($_[0], ['a', 'b c'], \&str_eq) });
+check('autotyped/echoIntegerArray', sub { $one->echoIntegerArray([3, -1, 2147483647])->result },
+      sub { list_eq($_[0], [3, -1, 2147483647], sub { defined $_[0] && $_[0] == $_[1] }) });
+
 # SOAP 1.2 (last: the switch is process-wide): SOAP::Lite writes arrays with
 # arrayType in the SOAP 1.2 encoding.
 my $one12 = client('mirrorone', '1.2');
