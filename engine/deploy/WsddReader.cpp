@@ -12,6 +12,7 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -279,12 +280,17 @@ namespace {
 int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
                     DeploymentSnapshot* deployment) {
   WsddReader reader(deployment, folder);
+  // Entity expansion is bounded, so a hostile document cannot make a load
+  // take unbounded time or memory.
+  xercesc::SecurityManager limits;
+  limits.setEntityExpansionLimit(1000);
   try {
     std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
     parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     parser->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
     parser->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
     parser->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    parser->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &limits);
     parser->setContentHandler(&reader);
     parser->setErrorHandler(&reader);
     parser->parse(*source);

@@ -226,4 +226,17 @@ TEST_F(WsddReaderTest, ExternalEntitiesAreNotRead) {
   }
 }
 
+TEST_F(WsddReaderTest, EntityExpansionIsBounded) {
+  std::string text = "<?xml version=\"1.0\"?><!DOCTYPE deployment [<!ENTITY e0 \"xxxxxxxxxx\">";
+  for (int i = 1; i < 10; ++i) {
+    std::string previous = "&e" + std::to_string(i - 1) + ";";
+    text += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) text += previous;
+    text += "\">";
+  }
+  text += "]><deployment><service name=\"S\" description=\"&e9;\"/></deployment>";
+  EXPECT_EQ(FAIL, deployment_.LoadDeployment(folder_.Write("laughs.wsdd", text)));
+  EXPECT_EQ(nullptr, deployment_.GetService("S"));
+}
+
 }  // namespace
