@@ -100,6 +100,10 @@ const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const struct
   return Build(name, text.c_str(), type);
 }
 
+void BasicTypeWriter::Trim(size_t keep) {
+  if (element_.capacity() > keep) VelaString().swap(element_);
+}
+
 void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
   if (!value) return;
   const char* p = value;

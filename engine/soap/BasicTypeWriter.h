@@ -31,6 +31,10 @@ public:
   // Empty text (no element) when the formatted time is 32 characters or more.
   const VelaChar* WriteElement(const VelaChar* name, const struct tm& value, XsdType type);
 
+  // Gives back the memory of an element text larger than `keep` bytes (a
+  // pooled writer would otherwise hold on to its largest text for good).
+  void Trim(size_t keep);
+
   // Appends value to out with < > & " ' replaced by entity references.
   static void AppendEscaped(VelaString& out, const VelaChar* value);
 

@@ -40,6 +40,7 @@ int SoapSerializer::Reset() {
   }
   discarded_.clear();
   sink_.reset();
+  writer_.Trim(64 * 1024);
   prefixCount_ = 0;
   prefix_[0] = '\0';
   fill_ = 0;
