@@ -161,6 +161,16 @@ status, _, body, el = call("mirrorone", "echoStruct",
 r = kids(el)
 check("untyped structure", len(r) == 1 and [c.text for c in r[0]] == ["u", "5", "0.500000"], repr(body[:400]))
 
+# Large values: a request and an answer far beyond one buffer of either side.
+items = [f"item {i} <&>" for i in range(5000)]
+status, _, body, el = call("mirrorone", "echoStringArray", sr.array("inputStringArray", "string", items))
+check("5000-item string array", status == 200 and len(kids(el)) == 1 and [c.text for c in kids(el)[0]] == items,
+      f"status {status}, {len(body)} bytes")
+big = "x<y&" * (256 * 1024)
+status, _, body, el = call("mirrorone", "echoString", sr.value("inputString", "string", big))
+check("1 MiB string", status == 200 and len(kids(el)) == 1 and kids(el)[0].text == big,
+      f"status {status}, {len(body)} bytes")
+
 # Members and parameters in another order than the WSDL's are read by name.
 v = sr.value
 status, _, body, el = call("mirrorone", "echoStruct",
