@@ -9,6 +9,43 @@
 #include "tests/soap/CapturedResponse.h"
 #include "tests/soap/TestPoint.h"
 
+// A bean and its functions exactly in the form the service generator writes
+// them (they must build against the public headers as they are).
+using namespace std;
+class Spot {
+public:
+  int x;
+  float y;
+  string label;
+};
+static const VelaChar* Vela_URI_Spot = "http://vela.example.org/Spot";
+static const VelaChar* Vela_TypeName_Spot = "Spot";
+int Vela_Serialize_Spot(Spot* p, IWrapperSoapSerializer& pSZ, bool bArray = false)
+{
+	if (bArray)
+	{
+	pSZ << "<" << Vela_TypeName_Spot << ">";
+	}
+	else
+	{
+		const VelaChar* sPrefix = pSZ.getNewNamespacePrefix();
+		pSZ << "<" << Vela_TypeName_Spot<< " xsi:type=\"" << sPrefix <<":" << Vela_TypeName_Spot << "\" xmlns:" << sPrefix << "=\"" << Vela_URI_Spot << "\">";
+	}
+	pSZ << pSZ.SerializeBasicType("x", p->x);
+	pSZ << pSZ.SerializeBasicType("y", p->y);
+	pSZ << pSZ.SerializeBasicType("label", p->label);
+	pSZ << "</" << Vela_TypeName_Spot << ">";
+	return SUCCESS;
+}
+void Vela_Delete_Spot(Spot* p, bool bArray = false, int nSize=0)
+{
+	if (bArray)
+		delete [] p;
+else
+delete p;
+	(void)nSize;
+}
+
 namespace {
 
 const std::string kDecl = "<?xml version='1.0' encoding='utf-8' ?>";
@@ -392,6 +429,25 @@ TEST_F(Response, FormsGeneratedWrappersUse) {
   EXPECT_STREQ(w.SerializeBasicType("b", true), "<b xsi:type=\"xsd:boolean\">1</b>");
   EXPECT_STREQ(w.SerializeBasicType("s", VelaString("<")), "<s xsi:type=\"xsd:string\">&lt;</s>");
   EXPECT_STREQ(w.SerializeBasicType("c", 'A'), "<c xsi:type=\"xsd:byte\">65</c>");
+}
+
+TEST_F(Response, GeneratedBeanAndReturnForms) {
+  IWrapperSoapSerializer* pIWSSZ = &s;
+  s.UseSoapVersion(0);
+  ISoapMethod* pMethod = pIWSSZ->createSoapMethod();
+  pMethod->setLocalName("moveResponse");
+  pMethod->setPrefix(pIWSSZ->getNewNamespacePrefix());
+  pMethod->setUri("http://vela.example.org/Calc");
+  Spot* ret = new Spot();
+  ret->x = 3;
+  ret->y = 0.5f;
+  ret->label = "a&b";
+  IParam* pRetParam = pIWSSZ->AddOutputParam(ret, (VELA_SERIALIZE_FUNCT)Vela_Serialize_Spot, (VELA_OBJECT_DELETE_FUNCT)Vela_Delete_Spot);
+  pRetParam->SetName("moveReturn");
+  EXPECT_EQ(Write(), Wrap11("<ns1:moveResponse xmlns:ns1=\"http://vela.example.org/Calc\">"
+                            "<Spot xsi:type=\"ns2:Spot\" xmlns:ns2=\"http://vela.example.org/Spot\">"
+                            "<x xsi:type=\"xsd:int\">3</x><y xsi:type=\"xsd:float\">0.500000</y>"
+                            "<label xsi:type=\"xsd:string\">a&amp;b</label></Spot></ns1:moveResponse>"));
 }
 
 TEST_F(Response, ArrayMemberOfAUserTypeStaysWithTheObject) {
