@@ -56,7 +56,7 @@ class Connection {
   void SendHead(int status, const char* type, const std::string& extra = std::string());
   void SendError(int status, const std::string& extra = std::string());
   bool SendAll(const char* data, size_t size);
-  void LingeringClose();
+  void LingeringClose(int drainMs);
 
   int fd_;
   const ServerOptions& options_;
@@ -66,6 +66,7 @@ class Connection {
   bool headSent_ = false;
   bool broken_ = false;
   bool writing_ = false;
+  int drainMs_ = 0;  // how long to take input after answering
   Clock::time_point writeDeadline_;
 };
 
@@ -180,6 +181,8 @@ bool Connection::ReadRequest(HttpRequestReader* reader) {
     }
   }
   if (reader->GetState() == HttpRequestReader::Failed) {
+    // The rest of a refused request may still be on its way.
+    drainMs_ = 500;
     SendError(reader->GetErrorStatus());
     return false;
   }
@@ -229,11 +232,12 @@ void Connection::Answer(const HttpRequest& request) {
     SendError(500);
 }
 
-void Connection::LingeringClose() {
+void Connection::LingeringClose(int drainMs) {
   // Let the client read the answer before the socket goes: stop writing,
-  // then take what it still sends for a short, bounded while.
+  // then take what it still sends for a short, bounded while (unread input
+  // at close would reset the connection and could destroy the answer).
   shutdown(fd_, SHUT_WR);
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(drainMs);
   char sink[4096];
   size_t drained = 0;
   while (drained < (1u << 20)) {
@@ -258,7 +262,7 @@ void Connection::Serve() {
   } catch (...) {
     if (!headSent_) SendError(500);
   }
-  LingeringClose();
+  LingeringClose(drainMs_);
 }
 
 }  // namespace
