@@ -1,0 +1,143 @@
+// Requests per second of one reused deserializer: each iteration is what the
+// engine and a wrapper do for one request (Init, SetInputStream, then the
+// wrapper's reads), and the heap allocations one request costs when warm.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "engine/core/TransportStream.h"
+#include "engine/parse/SoapDeSerializer.h"
+#include "engine/soap/ServerSide.h"
+
+namespace {
+
+std::atomic<long> g_allocations(0);
+
+struct Body {
+  const std::string* text;
+  size_t offset;
+};
+
+int32_t ReadBody(VelaChar* buffer, int32_t size, int32_t* length, const void* handle) {
+  Body* b = static_cast<Body*>(const_cast<void*>(handle));
+  size_t n = std::min(b->text->size() - b->offset, static_cast<size_t>(size));
+  std::memcpy(buffer, b->text->data() + b->offset, n);
+  b->offset += n;
+  *length = static_cast<int32_t>(n);
+  return 0;
+}
+
+const char* kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:ns1=\"http://soapinterop.org/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+    "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body>";
+const char* kTail = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+
+std::string EchoStringRequest() {
+  return std::string(kHead) +
+         "<ns1:echoString><inputString xsi:type=\"xsd:string\">Hello, world &amp; friends</inputString>"
+         "</ns1:echoString>" + kTail;
+}
+
+std::string StringArrayRequest(int n) {
+  std::string s = std::string(kHead) + "<ns1:echoStringArray><inputStringArray SOAP-ENC:arrayType=\"xsd:string[" +
+                  std::to_string(n) + "]\" xsi:type=\"SOAP-ENC:Array\">";
+  for (int i = 0; i < n; ++i) s += "<item xsi:type=\"xsd:string\">element number " + std::to_string(i) + "</item>";
+  return s + "</inputStringArray></ns1:echoStringArray>" + kTail;
+}
+
+struct Request {
+  explicit Request(const std::string& text) : body{&text, 0} {
+    std::memset(&stream, 0, sizeof stream);
+    stream.method = REQUEST_POST;
+    stream.protocol = PROTOCOL_HTTP;
+    stream.inputHandle = &body;
+    stream.readBody = ReadBody;
+  }
+  Body body;
+  TransportStream stream;
+};
+
+class Xerces {
+ public:
+  Xerces() {
+    xercesc::XMLPlatformUtils::Initialize();
+    SetServerSide(true);
+  }
+};
+
+void BM_EchoString(benchmark::State& state) {
+  static Xerces xerces;
+  std::string text = EchoStringRequest();
+  SoapDeSerializer deser;
+  long allocations = 0;
+  for (auto _ : state) {
+    Request request(text);
+    long before = g_allocations.load(std::memory_order_relaxed);
+    deser.Init();
+    if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(deser.GetMethodName());
+    benchmark::DoNotOptimize(deser.GetString());
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["allocs/request"] = static_cast<double>(allocations) / state.iterations();
+}
+BENCHMARK(BM_EchoString);
+
+void BM_StringArray(benchmark::State& state) {
+  static Xerces xerces;
+  int n = static_cast<int>(state.range(0));
+  std::string text = StringArrayRequest(n);
+  SoapDeSerializer deser;
+  long allocations = 0;
+  for (auto _ : state) {
+    Request request(text);
+    long before = g_allocations.load(std::memory_order_relaxed);
+    deser.Init();
+    if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(deser.GetMethodName());
+    int size = deser.GetArraySize();
+    ArrayRecord rec = {new VelaString[size], size};
+    if (deser.GetArray(&rec, XSD_STRING) != 0) state.SkipWithError("array not read");
+    delete[] static_cast<VelaString*>(rec.pElements);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["allocs/request"] = static_cast<double>(allocations) / state.iterations();
+}
+BENCHMARK(BM_StringArray)->Arg(100);
+
+}  // namespace
+
+// Counting allocator for the allocation counters above. The replaced
+// operators pair malloc and free themselves, which g++ cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+BENCHMARK_MAIN();
