@@ -15,8 +15,24 @@ AppScopePool::~AppScopePool() {
 }
 
 int AppScopePool::GetInstance(BasicHandler** out, int libraryId, const void* requester) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return TakeLocked(out, libraryId, requester);
+}
+
+int AppScopePool::WaitInstance(BasicHandler** out, int libraryId, const void* requester,
+                               std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    int result = TakeLocked(out, libraryId, requester);
+    if (result != APP_SCOPE_BUSY) return result;
+    if (returned_.wait_until(hold, deadline) == std::cv_status::timeout) {
+      return TakeLocked(out, libraryId, requester);
+    }
+  }
+}
+
+int AppScopePool::TakeLocked(BasicHandler** out, int libraryId, const void* requester) {
   *out = nullptr;
-  std::lock_guard<PoolLock> hold(lock_);
   auto found = slots_.find(libraryId);
   if (found == slots_.end() || found->second.instance == nullptr) {
     BasicHandler* created = nullptr;
@@ -40,19 +56,25 @@ int AppScopePool::GetInstance(BasicHandler** out, int libraryId, const void* req
 int AppScopePool::PutInstance(BasicHandler* instance, int libraryId) {
   if (instance == nullptr) return SUCCESS;
   BasicHandler* surplus = nullptr;
+  bool idle = false;
   {
-    std::lock_guard<PoolLock> hold(lock_);
+    std::lock_guard<std::mutex> hold(lock_);
     Slot& slot = slots_[libraryId];
     if (slot.instance == nullptr) {
       slot.instance = instance;
       slot.holds = 0;
       slot.holder = nullptr;
+      idle = true;
     } else if (slot.instance == instance) {
-      if (slot.holds > 0 && --slot.holds == 0) slot.holder = nullptr;
+      if (slot.holds > 0 && --slot.holds == 0) {
+        slot.holder = nullptr;
+        idle = true;
+      }
     } else {
       surplus = instance;  // the library already has its one instance
     }
   }
+  if (idle) returned_.notify_all();
   if (surplus != nullptr) loader_.ReleaseInstance(surplus, libraryId);
   return SUCCESS;
 }

@@ -1,15 +1,18 @@
 // Application scope: one instance per library, handed from request to
 // request. A request that already holds the instance and asks again (the
 // library stands in two of its flows) is given the same instance; any other
-// request is told it is busy. Thread-safe.
+// request is told it is busy, or waits for it. Thread-safe; waiters sleep on
+// a condition variable rather than spin, as an instance may be held for as
+// long as a service call lasts.
 #ifndef VELA_CORE_APPSCOPEPOOL_H
 #define VELA_CORE_APPSCOPEPOOL_H
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include <vela/common/BasicHandler.h>
-
-#include "engine/core/PoolLock.h"
 
 class LibraryLoader;
 
@@ -24,6 +27,10 @@ class AppScopePool {
   // 0 with *out set; APP_SCOPE_BUSY while another request holds it; or a
   // LibraryLoader::CreateInstance code. *out is null on failure.
   int GetInstance(BasicHandler** out, int libraryId, const void* requester);
+  // Like GetInstance, but while another request holds the instance waits
+  // for it until `deadline` (APP_SCOPE_BUSY after that).
+  int WaitInstance(BasicHandler** out, int libraryId, const void* requester,
+                   std::chrono::steady_clock::time_point deadline);
   // Ends one hold of the instance; returns 0.
   int PutInstance(BasicHandler* instance, int libraryId);
 
@@ -34,8 +41,11 @@ class AppScopePool {
     int holds = 0;
   };
 
+  int TakeLocked(BasicHandler** out, int libraryId, const void* requester);
+
   LibraryLoader& loader_;
-  PoolLock lock_;
+  std::mutex lock_;
+  std::condition_variable returned_;
   std::map<int, Slot> slots_;
 };
 

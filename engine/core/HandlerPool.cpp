@@ -26,15 +26,8 @@ int HandlerPool::GetScoped(BasicHandler** out, int scope, int libraryId, const V
                            const void* requester) {
   *out = nullptr;
   switch (scope) {
-    case SCOPE_APPLICATION: {
-      const auto deadline = std::chrono::steady_clock::now() + appWaitLimit_;
-      for (unsigned round = 0;; ++round) {
-        int result = application_.GetInstance(out, libraryId, requester);
-        if (result != APP_SCOPE_BUSY) return result;
-        if (std::chrono::steady_clock::now() >= deadline) return result;
-        PoolBackOff(round);
-      }
-    }
+    case SCOPE_APPLICATION:
+      return application_.WaitInstance(out, libraryId, requester, std::chrono::steady_clock::now() + appWaitLimit_);
     case SCOPE_SESSION:
       return session_.GetInstance(out, libraryId, session);
     case SCOPE_REQUEST:

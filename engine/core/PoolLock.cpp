@@ -7,10 +7,10 @@
 #include "platform/Yield.h"
 
 namespace {
-const unsigned kYieldRounds = 64;
-}
 
-void PoolBackOff(unsigned round) {
+const unsigned kYieldRounds = 64;
+
+void BackOff(unsigned round) {
   if (round < kYieldRounds) {
     YieldProcessor();
   } else {
@@ -18,8 +18,10 @@ void PoolBackOff(unsigned round) {
   }
 }
 
+}  // namespace
+
 void PoolLock::lock() {
   for (unsigned round = 0; !try_lock(); ++round) {
-    PoolBackOff(round);
+    BackOff(round);
   }
 }

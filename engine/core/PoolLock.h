@@ -1,7 +1,8 @@
-// The lock each pool and the library loader carry: an atomic flag taken by
-// test-and-set. A waiter yields the processor; after a burst of yields it
-// sleeps for a few microseconds so that a preempted holder always gets the
-// processor back, however many waiters there are.
+// The lock of the free lists and the library loader, whose critical sections
+// are short: an atomic flag taken by test-and-set. A waiter yields the
+// processor; after a burst of yields it sleeps for a few microseconds so
+// that a preempted holder always gets the processor back, however many
+// waiters there are.
 #ifndef VELA_CORE_POOLLOCK_H
 #define VELA_CORE_POOLLOCK_H
 
@@ -20,9 +21,5 @@ class PoolLock {
  private:
   std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
-
-// Waits a little, in the same way a PoolLock waiter does; `round` counts the
-// attempts made so far.
-void PoolBackOff(unsigned round);
 
 #endif
