@@ -55,16 +55,49 @@ def prepare_home(deploy, libdir, home):
         f.write("\n".join(lines) + "\n")
 
 
+def listens(pid, port):
+    """True when process `pid` itself holds a listening TCP socket on `port`
+    (so a port taken meanwhile by another test's server is not mistaken)."""
+    inodes = set()
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+            if target.startswith("socket:["):
+                inodes.add(target[8:-1])
+    except OSError:
+        return False
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    local_port = int(fields[1].rsplit(":", 1)[1], 16)
+                    if local_port == port and fields[3] == "0A" and fields[9] in inodes:
+                        return True
+        except OSError:
+            continue
+    return False
+
+
 def wait_listening(port, proc, deadline):
     while time.monotonic() < deadline:
         if proc.poll() is not None:
             return False
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-                return True
-        except OSError:
-            time.sleep(0.05)
+        if listens(proc.pid, port):
+            return True
+        time.sleep(0.05)
     return False
+
+
+def stop(server):
+    if server.poll() is None:
+        os.kill(server.pid, signal.SIGTERM)
+        try:
+            server.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.kill(server.pid, signal.SIGKILL)
+            server.wait()
 
 
 def main():
@@ -86,17 +119,24 @@ def main():
     tmp = tempfile.mkdtemp(prefix="vela-mirror-")
     home = os.path.join(tmp, "deploy")
     prepare_home(args.deploy, args.libdir, home)
-    port = free_port()
     env = dict(os.environ, VELA_HOME=home)
     # Keep a sanitizer build's freed-memory quarantine small so resident
     # memory reflects what the server really holds.
     env.setdefault("ASAN_OPTIONS", "quarantine_size_mb=8:detect_leaks=0")
     log = open(os.path.join(tmp, "server.log"), "wb")
-    server = subprocess.Popen([args.server, str(port)], cwd=home, env=env, stdout=log,
-                              stderr=subprocess.STDOUT, start_new_session=True)
+    server = None
     status = 1
     try:
-        if not wait_listening(port, server, time.monotonic() + 20):
+        # A free port can be taken by another test between the probe and the
+        # server's bind; try a few.
+        for _ in range(5):
+            port = free_port()
+            server = subprocess.Popen([args.server, str(port)], cwd=home, env=env, stdout=log,
+                                      stderr=subprocess.STDOUT, start_new_session=True)
+            if wait_listening(port, server, time.monotonic() + 20):
+                break
+            stop(server)
+        else:
             print("vela_server did not start listening")
             return 1
         subst = {"{port}": str(port), "{base}": f"http://127.0.0.1:{port}/vela/",
@@ -115,13 +155,8 @@ def main():
             print(f"vela_server exited during the run (status {server.returncode})")
             status = status or 1
     finally:
-        if server.poll() is None:
-            os.kill(server.pid, signal.SIGTERM)
-            try:
-                server.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.kill(server.pid, signal.SIGKILL)
-                server.wait()
+        if server is not None:
+            stop(server)
         log.close()
         if status != 0:
             with open(os.path.join(tmp, "server.log"), "rb") as f:
