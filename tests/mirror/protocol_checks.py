@@ -57,6 +57,36 @@ for service, op in absent:
     except Exception as e:
         check(f"absent input/{op}", False, repr(e))
 
+# Inputs that do not hold what they declare: answered, never a crash.
+broken = [
+    ("mirrorone", "echoStringArray", "more items declared than sent",
+     '<inputStringArray xsi:type="soapenc:Array" soapenc:arrayType="xsd:string[3]">'
+     + sr.value("item", "string", "a") + "</inputStringArray>"),
+    ("mirrorone", "echoStructArray", "structures declared, fewer sent",
+     '<inputStructArray xsi:type="soapenc:Array" soapenc:arrayType="s:SOAPStruct[4]">'
+     + sr.struct("item", ("a", 1, 0.5)) + "</inputStructArray>"),
+    ("mirrorone", "echoIntegerArray", "an array of strings for integers",
+     sr.array("inputIntegerArray", "string", ["x", "y"])),
+    ("mirrortwo", "echo2DStringArray", "rows of different lengths",
+     '<input2DStringArray xsi:type="soapenc:Array" soapenc:arrayType="soapenc:Array[2]">'
+     + sr.array("item", "string", ["a", "b"]) + sr.array("item", "string", ["c"]) + "</input2DStringArray>"),
+    ("mirrortwo", "echoNestedStruct", "a string for the inner structure",
+     sr.struct("inputStruct", ("o", 1, 0.5), "SOAPStructStruct", sr.value("varStruct", "string", "x"))),
+    ("mirrortwo", "echoNestedArray", "a string for the array member",
+     sr.struct("inputStruct", ("o", 1, 0.5), "SOAPArrayStruct", sr.value("varArray", "string", "x"))),
+    ("mirrorone", "echoStruct", "a reference to nothing", '<inputStruct href="#nowhere"/>'),
+    ("mirrorone", "echoString", "a negative array size",
+     '<inputString xsi:type="soapenc:Array" soapenc:arrayType="xsd:string[-5]"/>'),
+]
+for service, op, label, param in broken:
+    try:
+        status, _, body, el = call(service, op, param)
+        ok = status in (200, 500) and el is not None
+        ok = ok and call("mirrorone", "echoString", sr.value("inputString", "string", "alive"))[3] is not None
+        check(f"{op}: {label}", ok, f"status {status}: {body[:400]!r}")
+    except Exception as e:
+        check(f"{op}: {label}", False, repr(e))
+
 # A structure in place of a string, and a string in place of a structure.
 status, _, body, el = call("mirrorone", "echoStruct", sr.value("inputStruct", "string", "x"))
 check("string for a structure", el is not None and el.tag.endswith("echoStructResponse") and not kids(el),
