@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -83,7 +84,7 @@ class EngineRequest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
 
-  EngineRequest()
+  explicit EngineRequest(const std::string& text = Deployment())
       : loader([this](int id, std::string* path) {
           const VelaChar* found = deployment.GetLibraryPath(id);
           if (found) *path = found;
@@ -95,7 +96,7 @@ class EngineRequest : public ::testing::Test {
         handlers(application, session, request),
         authenticator("") {
     descriptor = ::testing::TempDir() + "engine_request_" + std::to_string(getpid()) + ".wsdd";
-    std::ofstream(descriptor) << Deployment();
+    std::ofstream(descriptor) << text;
     EXPECT_EQ(0, deployment.LoadDeployment(descriptor));
     parts.deployment = &deployment;
     parts.serializers = &serializers;
@@ -103,7 +104,26 @@ class EngineRequest : public ::testing::Test {
     parts.handlers = &handlers;
     parts.authenticator = &authenticator;
   }
-  ~EngineRequest() override { std::remove(descriptor.c_str()); }
+  ~EngineRequest() override {
+    std::remove(descriptor.c_str());
+    for (const std::string& file : extraFiles) std::remove(file.c_str());
+  }
+
+  // Adds the services of another descriptor to the deployment.
+  void AddDeployment(const std::string& text) {
+    std::string path = descriptor + ".more";
+    std::ofstream(path) << text;
+    extraFiles.push_back(path);
+    ASSERT_EQ(0, deployment.LoadDeployment(path));
+  }
+  // A copy of a library under another path: a library of its own.
+  std::string CopyLibrary(const char* library, const char* name) {
+    std::string path = descriptor + "." + name + ".so";
+    std::ifstream in(library, std::ios::binary);
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+    extraFiles.push_back(path);
+    return path;
+  }
 
   // Serves one POST the way the front door does; the HTTP status goes to
   // exchange->status.
@@ -143,6 +163,7 @@ class EngineRequest : public ::testing::Test {
   CallerAuthenticator authenticator;
   EngineParts parts;
   std::string descriptor;
+  std::vector<std::string> extraFiles;
 };
 
 TEST_F(EngineRequest, EverythingGoesBackToItsPoolAndIsReused) {
@@ -209,6 +230,52 @@ TEST_F(EngineRequest, ConcurrentRequestsShareTheApplicationInstance) {
   EXPECT_EQ(kThreads * kRequests, answered.load());
   EXPECT_EQ(1, loader.InstanceCount(LibraryOf(deployment.GetGlobalRequestHandlers(), 0)));
   EXPECT_LE(loader.InstanceCount(deployment.GetService("Echo")->GetLibraryId()), kThreads);
+}
+
+// Without global flows, so that nothing orders the requests.
+class BareEngineRequest : public EngineRequest {
+ protected:
+  BareEngineRequest() : EngineRequest("<deployment/>") {}
+};
+
+// Two services take the same two application-scope handlers in opposite
+// orders. Requests that would wait for each other for ever give up after
+// the wait limit with fault 10; every request is answered.
+TEST_F(BareEngineRequest, OppositeApplicationScopeOrdersDoNotHang) {
+  std::string first = CopyLibrary(HOOKONE_LIB, "first");
+  std::string second = CopyLibrary(HOOKONE_LIB, "second");
+  auto service = [](const std::string& name, const std::string& a, const std::string& b) {
+    return "<service name=\"" + name + "\"><parameter name=\"className\" value=\"" ENGINE_ANSWER_LIB "\"/>"
+           "<parameter name=\"allowedMethods\" value=\"echoString\"/><requestFlow>" +
+           Handler(a.c_str(), "application") + Handler(b.c_str(), "application") + "</requestFlow></service>";
+  };
+  AddDeployment("<deployment>" + service("Forward", first, second) + service("Backward", second, first) +
+                "</deployment>");
+  handlers.SetApplicationWaitLimit(std::chrono::milliseconds(50));
+
+  const int kThreads = 6, kRequests = 30;
+  std::atomic<int> answered{0}, refused{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRequests; ++i) {
+        Exchange exchange;
+        exchange.body = EchoCall("x");
+        int status = Serve(&exchange, "s", (t + i) % 2 ? "/vela/Forward" : "/vela/Backward");
+        if (status == 0 && exchange.status == 200) {
+          ++answered;
+        } else if (exchange.status == 500 && exchange.answer.find("Cannot load service handlers") != std::string::npos) {
+          ++refused;
+        } else {
+          ++other;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(kThreads * kRequests, answered + refused);
+  EXPECT_EQ(0, other.load());
+  EXPECT_GT(answered.load(), 0);
 }
 
 TEST_F(EngineRequest, MissingCallbackWritesNothing) {
