@@ -18,7 +18,9 @@ class IWrapperSoapDeSerializer {
   // Local name of the method element, "" when empty, null without one.
   virtual const VelaChar* GetMethodName() = 0;
   // The next parameter in document order, or null after the last one; the
-  // call after a null starts again with the first. Owned by the deserializer.
+  // call after a null starts again with the first. Inside a user type's
+  // deserialize function, reads end (null, zero values) with that value's
+  // members and do not wrap. Owned by the deserializer until the next request.
   virtual IParam* GetParam() = 0;
   // Reads an array whose storage is attached, or fills a user-type object set
   // with SetUserType, from the parameters that follow; 0 or -1.

@@ -166,3 +166,28 @@ TEST_F(UserTypeTest, SetUserTypeThenDeserializeHandsTheObjectOver) {
   EXPECT_EQ(0, destroyed);  // detached: the parameter no longer frees it
   delete p;
 }
+
+TEST_F(UserTypeTest, SeekParamFindsMembersAndParametersByName) {
+  ParseOk(Call("m", "<b>2</b><a xmlns:t='urn:t' xsi:type='t:Point'><y>1.5</y><x>3</x><label>l</label></a><c>4</c>"));
+  // Outside a value: the method's parameters.
+  ASSERT_EQ(0, deser_.SeekParam("c"));
+  EXPECT_EQ(4, deser_.GetInt());
+  ASSERT_EQ(0, deser_.SeekParam("b"));  // none after the cursor: the first of all
+  EXPECT_EQ(2, deser_.GetInt());
+  EXPECT_EQ(-1, deser_.SeekParam("x"));  // a member, not a parameter
+  auto byName = [](void* o, IWrapperSoapDeSerializer* d) -> int {
+    Point* p = static_cast<Point*>(o);
+    if (d->SeekParam("label") == 0) p->label = d->GetString();
+    if (d->SeekParam("x") == 0) p->x = d->GetInt();
+    if (d->SeekParam("y") == 0) p->y = d->GetFloat();
+    EXPECT_EQ(-1, d->SeekParam("c"));  // outside the value
+    return 0;
+  };
+  Point* p = static_cast<Point*>(deser_.GetObject(byName, NewPoint, DeletePoint, "Point", "urn:t"));
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ("l", p->label);
+  EXPECT_EQ(3, p->x);
+  EXPECT_FLOAT_EQ(1.5f, p->y);
+  EXPECT_EQ(4, deser_.GetInt());  // reading goes on after the value
+  delete p;
+}
