@@ -103,9 +103,9 @@ int MirrorOneWrapper::echoStruct(IWrapperSoapSerializer& sz, IWrapperSoapDeSeria
 int MirrorOneWrapper::echoStructArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
   ArrayRecord items = dz.GetArray(Vela_DeSerialize_SOAPStruct, Vela_Create_SOAPStruct, Vela_Delete_SOAPStruct,
                                   Vela_GetSize_SOAPStruct, kSOAPStructTypeName, kInteropTypeUri);
-  // A null storage with count 0 is an empty array as long as there was one.
-  if (items.nCount < 0 || (!items.pElements && (items.nCount > 0 || dz.GetArrayDimensionCount() == 0)))
-    return FAIL;
+  // No storage is fine only for an array that really has no elements: not
+  // for a missing one or one that declares more than it carries.
+  if (!items.pElements && !IsEmptyArray(dz)) return FAIL;
   const ArrayRecord result = service_->echoStructArray(items);
   return sz.AddOutputParam("echoStructArrayReturn", &result, Vela_Serialize_SOAPStruct, Vela_Delete_SOAPStruct,
                            Vela_GetSize_SOAPStruct, kSOAPStructTypeName, kInteropTypeUri);

@@ -1,5 +1,5 @@
-// Reading an array of basic values into new storage, shared by the array
-// echo operations of both services.
+// Reading arrays of the echo operations of both services: basic values into
+// new storage, and telling an empty array from a missing or broken one.
 #ifndef VELA_SERVICES_MIRROR_READBASICARRAY_H
 #define VELA_SERVICES_MIRROR_READBASICARRAY_H
 
@@ -8,6 +8,15 @@
 #include <vela/common/ArrayRecord.h>
 #include <vela/common/IWrapperSoapDeSerializer.h>
 #include <vela/common/XsdType.h>
+
+// True when the array the deserializer last took declares no elements.
+inline bool IsEmptyArray(IWrapperSoapDeSerializer& deserializer) {
+  const int dimensions = deserializer.GetArrayDimensionCount();
+  if (dimensions == 0) return false;
+  long long count = 1;
+  for (int i = 0; i < dimensions; ++i) count *= deserializer.GetArrayDimension(i);
+  return count == 0;
+}
 
 // Reads the next parameter as an array of T (the storage type of
 // `elementType`) into `out`, whose storage the caller then owns, and its

@@ -78,10 +78,11 @@ broken = [
     ("mirrorone", "echoString", "a negative array size",
      '<inputString xsi:type="soapenc:Array" soapenc:arrayType="xsd:string[-5]"/>'),
 ]
-for service, op, label, param in broken:
+# The array cases have nothing to echo: the answer is the empty response.
+for n, (service, op, label, param) in enumerate(broken):
     try:
         status, _, body, el = call(service, op, param)
-        ok = status in (200, 500) and el is not None
+        ok = status in (200, 500) and el is not None and (n >= 4 or not kids(el))
         ok = ok and call("mirrorone", "echoString", sr.value("inputString", "string", "alive"))[3] is not None
         check(f"{op}: {label}", ok, f"status {status}: {body[:400]!r}")
     except Exception as e:

@@ -33,7 +33,7 @@ def same_struct(el, s):
 
 def case(i):
     """(service, operation, params, check(response element) -> bool) for request i."""
-    kind = i % 12
+    kind = i % 14
     text = f"soak {i} <&> Grüße"
     s = (f"s{i}&", i - 5000, i + 0.5)
     if kind == 0:
@@ -82,9 +82,16 @@ def case(i):
         flag = "true" if i % 24 < 12 else "false"
         return ("mirrorone", "echoBoolean", sr.value("inputBoolean", "boolean", flag),
                 lambda r: sr.text_of(r[0]) in (("1", "true") if flag == "true" else ("0", "false")))
-    strings = [f"item {j} of {i}" for j in range(20)]
-    return ("mirrorone", "echoStringArray", sr.array("inputStringArray", "string", strings),
-            lambda r: [sr.text_of(x) for x in r[0]] == strings)
+    if kind == 11:
+        strings = [f"item {j} of {i}" for j in range(20)]
+        return ("mirrorone", "echoStringArray", sr.array("inputStringArray", "string", strings),
+                lambda r: [sr.text_of(x) for x in r[0]] == strings)
+    # Failure paths count too: they must not keep anything either.
+    if kind == 12:
+        return ("mirrortwo", "echoNestedStruct", "", lambda r: r == [])
+    partial = ('<inputStructArray xsi:type="soapenc:Array" soapenc:arrayType="s:SOAPStruct[3]">'
+               + sr.struct("item", s) + "</inputStructArray>")
+    return ("mirrorone", "echoStructArray", partial, lambda r: r == [])
 
 
 def main():
@@ -101,7 +108,7 @@ def main():
         try:
             status, _, body = sr.post(port, service, sr.envelope(op, params))
             element = sr.response_element(body)
-            ok = (status == 200 and element is not None and element.tag == f"{{{sr.INTEROP}}}{op}Response"
+            ok = (status in (200, 500) and element is not None and element.tag == f"{{{sr.INTEROP}}}{op}Response"
                   and check(children(element)))
         except Exception as e:  # a broken answer is a wrong answer
             ok, body = False, repr(e).encode()
