@@ -229,6 +229,14 @@ status, _, body, el = call("mirrortwo", "echoSimpleTypesAsStruct",
 r = kids(el)
 check("parameters in any order", len(r) == 1 and [c.text for c in r[0]] == ["q", "9", "0.500000"], repr(body[:500]))
 
+status, _, body, el = call("mirrorone", "echoStructArray",
+                           "<inputStructArray><item><varString>a</varString><varInt>1</varInt>"
+                           "<varFloat>0.5</varFloat></item><item><varString>b</varString><varInt>2</varInt>"
+                           "<varFloat>1.5</varFloat></item></inputStructArray>")
+r = kids(el)
+check("untyped structure array", len(r) == 1 and [[c.text for c in x] for x in r[0]]
+      == [["a", "1", "0.500000"], ["b", "2", "1.500000"]], repr(body[:600]))
+
 # SOAP 1.2: the answer is a SOAP 1.2 envelope; arrays use itemType/arraySize.
 ENV12 = ('<?xml version="1.0" encoding="UTF-8"?><env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"'
          ' xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"'
