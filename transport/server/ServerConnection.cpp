@@ -27,6 +27,7 @@ const char kDefaultType[] = "text/xml; charset=utf-8";
 const char kSessionId[] = "somesessionid";
 // However steadily a client reads, one answer may take it no longer.
 const int kMaxAnswerMs = 60000;
+const size_t kFlushBytes = 64 * 1024;
 
 void Report(const char* message) {
   std::printf("%s\n", message);
@@ -55,6 +56,10 @@ class Connection {
   void Answer(const HttpRequest& request);
   void SendHead(int status, const char* type, const std::string& extra = std::string());
   void SendError(int status, const std::string& extra = std::string());
+  // Output is gathered and sent in large pieces: the engine writes many
+  // small texts (a WSDL file in 63-byte pieces).
+  void Write(const char* data, size_t size);
+  bool Flush();
   bool SendAll(const char* data, size_t size);
   void LingeringClose(int drainMs);
 
@@ -66,11 +71,24 @@ class Connection {
   bool headSent_ = false;
   bool broken_ = false;
   bool writing_ = false;
+  std::string out_;
   int drainMs_ = 0;  // how long to take input after answering
   Clock::time_point writeDeadline_;
 };
 
 Connection* Of(const void* handle) { return const_cast<Connection*>(static_cast<const Connection*>(handle)); }
+
+void Connection::Write(const char* data, size_t size) {
+  if (broken_) return;
+  out_.append(data, size);
+  if (out_.size() >= kFlushBytes) Flush();
+}
+
+bool Connection::Flush() {
+  bool sent = SendAll(out_.data(), out_.size());
+  out_.clear();
+  return sent;
+}
 
 bool Connection::SendAll(const char* data, size_t size) {
   if (!writing_) {
@@ -104,13 +122,13 @@ void Connection::SendHead(int status, const char* type, const std::string& extra
   headSent_ = true;
   std::string head = BuildResponseHead(status > 0 ? status : 200, type ? type : kDefaultType,
                                        std::time(nullptr), extra);
-  SendAll(head.data(), head.size());
+  Write(head.data(), head.size());
 }
 
 void Connection::SendError(int status, const std::string& extra) {
   SendHead(status, "text/plain", extra);
   std::string text = std::to_string(status) + " " + HttpReasonPhrase(status) + "\n";
-  SendAll(text.data(), text.size());
+  Write(text.data(), text.size());
 }
 
 int32_t Connection::SendText(const VelaChar* text, const void* handle) {
@@ -122,7 +140,7 @@ int32_t Connection::SendText(const VelaChar* text, const void* handle) {
     const TransportStream* stream = connection->stream_;
     connection->SendHead(stream ? stream->responseStatus : 200, stream ? stream->responseType : nullptr);
   }
-  connection->SendAll(text, std::strlen(text));
+  connection->Write(text, std::strlen(text));
   return 0;
 }
 
@@ -262,6 +280,7 @@ void Connection::Serve() {
   } catch (...) {
     if (!headSent_) SendError(500);
   }
+  Flush();
   LingeringClose(drainMs_);
 }
 
