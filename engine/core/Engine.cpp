@@ -9,7 +9,7 @@
 #include "engine/core/SerializerPool.h"
 #include "engine/deploy/DeploymentConfig.h"
 
-EngineParts EngineParts::Process() {
+EngineParts EngineParts::ProcessWide() {
   EngineParts parts;
   parts.deployment = GetDeploymentConfig();
   parts.serializers = GetSerializerPool();

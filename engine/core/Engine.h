@@ -29,7 +29,7 @@ struct EngineParts {
   HandlerPool* handlers = nullptr;
   CallerAuthenticator* authenticator = nullptr;
 
-  static EngineParts Process();
+  static EngineParts ProcessWide();
 };
 
 class Engine {

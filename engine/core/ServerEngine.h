@@ -12,7 +12,7 @@ class ServiceEntry;
 
 class ServerEngine : public Engine {
  public:
-  ServerEngine() : ServerEngine(EngineParts::Process()) {}
+  ServerEngine() : ServerEngine(EngineParts::ProcessWide()) {}
   explicit ServerEngine(const EngineParts& parts) : Engine(parts) {}
   // Gives back whatever the request still holds (also when writing the
   // response was cut short by an exception).
