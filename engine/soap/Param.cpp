@@ -69,6 +69,19 @@ Param::Param(const Param& other)
 
 Param::~Param() { ReleaseHolder(); }
 
+void Param::Clear() {
+  ReleaseHolder();
+  std::memset(&value_, 0, sizeof value_);
+  type_ = USER_TYPE;
+  const size_t kKeep = 4096;
+  for (VelaString* s : {&text_, &name_, &prefix_, &uri_}) {
+    if (s->capacity() > kKeep)
+      VelaString().swap(*s);
+    else
+      s->clear();
+  }
+}
+
 void Param::ReleaseHolder() {
   if (value_.pIBean && ownsHolder_) {
     if (type_ == XSD_ARRAY) {

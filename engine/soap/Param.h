@@ -87,6 +87,10 @@ public:
   const VelaString& GetPrefix() const { return prefix_; }
   const VelaString& GetUri() const { return uri_; }
 
+  // Back to a new parameter's state (the value is released as on
+  // destruction); string capacity is kept for reuse unless large.
+  void Clear();
+
   // Writes the parameter's element; -1 for an array without holder.
   int serialize(SoapSerializer& serializer);
 

@@ -12,8 +12,22 @@ void SoapBody::SetMethod(SoapMethod* method) { method_.reset(method); }
 
 void SoapBody::SetFault(SoapFault* fault) { fault_.reset(fault); }
 
+SoapMethod* SoapBody::NewMethod() {
+  if (method_) {
+    method_->Clear();
+  } else if (spareMethod_) {
+    method_ = std::move(spareMethod_);
+  } else {
+    method_.reset(new SoapMethod());
+  }
+  return method_.get();
+}
+
 void SoapBody::Clear() {
-  method_.reset();
+  if (method_) {
+    method_->Clear();
+    spareMethod_ = std::move(method_);
+  }
   fault_.reset();
   attributes_.clear();
 }

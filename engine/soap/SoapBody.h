@@ -19,6 +19,9 @@ public:
   virtual ~SoapBody();
 
   void SetMethod(SoapMethod* method);
+  // A cleared method element made the body's method, replacing (clearing)
+  // any method set before; the object is recycled across Clear.
+  SoapMethod* NewMethod();
   SoapMethod* GetMethod() const { return method_.get(); }
   void SetFault(SoapFault* fault);
   SoapFault* GetFault() const { return fault_.get(); }
@@ -36,6 +39,7 @@ public:
 private:
   std::vector<std::unique_ptr<Attribute>> attributes_;
   std::unique_ptr<SoapMethod> method_;
+  std::unique_ptr<SoapMethod> spareMethod_;  // cleared, for NewMethod
   std::unique_ptr<SoapFault> fault_;
 };
 

@@ -14,8 +14,33 @@ void SoapMethod::setLocalName(const VelaChar* localName) { localName_ = Text(loc
 void SoapMethod::setUri(const VelaChar* uri) { uri_ = Text(uri); }
 void SoapMethod::setPrefix(const VelaChar* prefix) { prefix_ = Text(prefix); }
 
+namespace {
+// Spare parameters kept beyond this many are released.
+const size_t kSpareLimit = 256;
+}  // namespace
+
 void SoapMethod::AddOutputParam(Param* param) {
-  if (param) params_.emplace_back(param);
+  if (!param) return;
+  if (used_ < params_.size())
+    params_[used_].reset(param);  // in place of a spare
+  else
+    params_.emplace_back(param);
+  ++used_;
+}
+
+Param* SoapMethod::NewOutputParam() {
+  if (used_ == params_.size()) params_.emplace_back(new Param());
+  return params_[used_++].get();
+}
+
+void SoapMethod::Clear() {
+  for (size_t i = 0; i < used_; ++i) params_[i]->Clear();
+  used_ = 0;
+  if (params_.size() > kSpareLimit) params_.resize(kSpareLimit);
+  attributes_.clear();
+  prefix_.clear();
+  localName_.clear();
+  uri_.clear();
 }
 
 void SoapMethod::AddAttribute(Attribute* attribute) {
@@ -28,8 +53,8 @@ int SoapMethod::serialize(SoapSerializer& serializer) {
              << uri_.c_str() << "\"";
   for (const auto& attribute : attributes_) attribute->serialize(serializer);
   serializer << ">";
-  for (const auto& param : params_) {
-    int result = param->serialize(serializer);
+  for (size_t i = 0; i < used_; ++i) {
+    int result = params_[i]->serialize(serializer);
     if (result != 0) return result;
   }
   serializer << "</" << prefix_.c_str() << ":" << localName_.c_str() << ">";

@@ -27,9 +27,17 @@ public:
   const VelaString& GetUri() const { return uri_; }
 
   void AddOutputParam(Param* param);  // owned; null is ignored
-  size_t GetOutputParamCount() const { return params_.size(); }
-  Param* GetOutputParam(size_t index) const { return index < params_.size() ? params_[index].get() : nullptr; }
+  // A cleared parameter appended to the output parameters (recycled from an
+  // earlier use of this method object when there is one).
+  Param* NewOutputParam();
+  size_t GetOutputParamCount() const { return used_; }
+  Param* GetOutputParam(size_t index) const { return index < used_ ? params_[index].get() : nullptr; }
   void AddAttribute(Attribute* attribute);  // owned
+
+  // Back to a new method's state: names, attributes and parameters go (the
+  // parameters' values are freed as on destruction); parameter objects are
+  // kept for reuse.
+  void Clear();
 
   // -1 and nothing written unless both prefix and URI are set.
   int serialize(SoapSerializer& serializer);
@@ -39,7 +47,9 @@ private:
   VelaString prefix_;
   VelaString localName_;
   VelaString uri_;
+  // The first used_ are the output parameters; the rest are cleared spares.
   std::vector<std::unique_ptr<Param>> params_;
+  size_t used_ = 0;
 };
 
 #endif

@@ -128,15 +128,11 @@ const VelaChar* SoapSerializer::getNewNamespacePrefix() {
 }
 
 int SoapSerializer::createSoapMethod(const VelaChar* localName, const VelaChar* prefix, const VelaChar* uri) {
-  SoapMethod* method = new SoapMethod();
-  if (envelope_ && envelope_->GetBody()) {
-    // The replaced method (and its parameters) goes away with it.
-    lastParam_ = nullptr;
-    envelope_->GetBody()->SetMethod(method);
-  } else {
-    delete method;
-    return 0;
-  }
+  if (!envelope_ || !envelope_->GetBody()) return 0;
+  // A method set before is replaced: its parameters (and the values they
+  // took over) go; the object itself is recycled.
+  lastParam_ = nullptr;
+  SoapMethod* method = envelope_->GetBody()->NewMethod();
   method->setLocalName(localName);
   method->setPrefix(prefix);
   method->setUri(uri);
@@ -154,27 +150,21 @@ IParam* SoapSerializer::GetLastOutputParam() {
   return sink_.get();
 }
 
-int SoapSerializer::Attach(std::unique_ptr<Param> param, const VelaChar* name) {
-  Param* raw = param.get();
+Param* SoapSerializer::NextParam() {
   SoapMethod* method = envelope_ && envelope_->GetBody() ? envelope_->GetBody()->GetMethod() : nullptr;
-  if (method) {
-    method->AddOutputParam(param.release());
-  } else {
-    // Not written, but kept (and freed) with the response like any other.
-    discarded_.push_back(std::move(param));
-  }
-  raw->SetName(name);
-  lastParam_ = raw;
+  if (method) return method->NewOutputParam();
+  // Not written, but kept (and freed) with the response like any other.
+  discarded_.emplace_back(new Param());
+  return discarded_.back().get();
+}
+
+int SoapSerializer::Named(Param* param, const VelaChar* name) {
+  param->SetName(name);
+  lastParam_ = param;
   return 0;
 }
 
 namespace {
-
-std::unique_ptr<Param> BasicParam(XsdType type, const uParamValue& value) {
-  std::unique_ptr<Param> param(new Param());
-  param->SetValue(type, value);
-  return param;
-}
 
 // Types whose value a text can give (numbers, boolean, duration, dates).
 bool ReadsText(XsdType type) {
@@ -183,16 +173,15 @@ bool ReadsText(XsdType type) {
 
 // A text handed over for such a type is converted as request text would
 // be, rather than its pointer being taken for the value.
-std::unique_ptr<Param> TextParam(XsdType type, const VelaChar* text) {
+void SetText(Param* param, XsdType type, const VelaChar* text) {
   if (!ReadsText(type)) {
     uParamValue v = Zero();
     v.pStrValue = text;
-    return BasicParam(type, v);
+    param->SetValue(type, v);
+    return;
   }
-  std::unique_ptr<Param> param(new Param());
   param->SetType(type);
   param->SetValueText(text);
-  return param;
 }
 
 // A number handed over for a text type becomes its decimal text, rather
@@ -214,9 +203,9 @@ int SoapSerializer::AddOutputParam(const VelaChar* name, void* pObject, VELA_SER
   holder->object = pObject;
   holder->serializeFunct = pSZFunct;
   holder->deleteFunct = pDelFunct;
-  std::unique_ptr<Param> param(new Param());
+  Param* param = NextParam();
   param->SetUserTypeHolder(holder, true);
-  return Attach(std::move(param), name);
+  return Named(param, name);
 }
 
 std::unique_ptr<ArrayHolder> SoapSerializer::MakeArrayHolder(const ArrayRecord* pArray, XsdType elementType,
@@ -253,10 +242,11 @@ int SoapSerializer::AddOutputParam(const VelaChar* name, const ArrayRecord* pArr
 int SoapSerializer::AddOutputParam(const VelaChar* name, const ArrayRecord* pArray, VELA_SERIALIZE_FUNCT pSZFunct,
                                    VELA_OBJECT_DELETE_FUNCT pDelFunct, VELA_OBJECT_SIZEOF_FUNCT pSizeFunct,
                                    const VelaChar* typeName, const VelaChar* typeUri) {
-  std::unique_ptr<Param> param(new Param());
-  param->SetArrayHolder(
-      MakeArrayHolder(pArray, USER_TYPE, pSZFunct, pDelFunct, pSizeFunct, typeName, typeUri).release(), true);
-  return Attach(std::move(param), name);
+  std::unique_ptr<ArrayHolder> holder =
+      MakeArrayHolder(pArray, USER_TYPE, pSZFunct, pDelFunct, pSizeFunct, typeName, typeUri);
+  Param* param = NextParam();
+  param->SetArrayHolder(holder.release(), true);
+  return Named(param, name);
 }
 
 int SoapSerializer::AddOutputArrayParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType,
@@ -273,25 +263,34 @@ int SoapSerializer::AddOutputArrayParam(const VelaChar* name, const ArrayRecord*
     holder->ClearDimensions();
     for (int i = 0; i < dimensionCount; ++i) holder->AddDimension(dimensions[i]);
   }
-  std::unique_ptr<Param> param(new Param());
+  Param* param = NextParam();
   param->SetArrayHolder(holder.release(), true);
-  return Attach(std::move(param), name);
+  return Named(param, name);
 }
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaString& value, XsdType type) {
-  return Attach(TextParam(type, value.c_str()), name);
+  Param* param = NextParam();
+  SetText(param, type, value.c_str());
+  return Named(param, name);
 }
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaChar* value, XsdType type) {
-  return Attach(TextParam(type, value ? value : ""), name);
+  Param* param = NextParam();
+  SetText(param, type, value ? value : "");
+  return Named(param, name);
 }
 
 #define VELA_ADD_BASIC(ValueType, member, TextType)                                          \
   int SoapSerializer::AddOutputParam(const VelaChar* name, ValueType value, XsdType type) { \
-    if (IsTextType(type)) return Attach(TextParam(type, NumberText(static_cast<TextType>(value)).c_str()), name); \
-    uParamValue v = Zero();                                                                 \
-    v.member = value;                                                                       \
-    return Attach(BasicParam(type, v), name);                                               \
+    Param* param = NextParam();                                                             \
+    if (IsTextType(type)) {                                                                 \
+      SetText(param, type, NumberText(static_cast<TextType>(value)).c_str());               \
+    } else {                                                                                \
+      uParamValue v = Zero();                                                               \
+      v.member = value;                                                                     \
+      param->SetValue(type, v);                                                             \
+    }                                                                                       \
+    return Named(param, name);                                                              \
   }
 
 VELA_ADD_BASIC(double, dValue, double)
@@ -306,10 +305,15 @@ VELA_ADD_BASIC(unsigned int, unValue, unsigned long long)
 VELA_ADD_BASIC(int, nValue, long long)
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, struct tm value, XsdType type) {
-  if (IsTextType(type)) return Attach(TextParam(type, NumberText(value).c_str()), name);
-  uParamValue v = Zero();
-  v.tValue = value;
-  return Attach(BasicParam(type, v), name);
+  Param* param = NextParam();
+  if (IsTextType(type)) {
+    SetText(param, type, NumberText(value).c_str());
+  } else {
+    uParamValue v = Zero();
+    v.tValue = value;
+    param->SetValue(type, v);
+  }
+  return Named(param, name);
 }
 
 #undef VELA_ADD_BASIC

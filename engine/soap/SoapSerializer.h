@@ -103,9 +103,11 @@ public:
   BasicTypeWriter& Writer() { return writer_; }
 
 private:
-  // Takes the parameter, names it, and appends it to the method (or keeps it
-  // aside until the next Reset when there is no method yet).
-  int Attach(std::unique_ptr<Param> param, const VelaChar* name);
+  // A cleared parameter appended to the method (or, without a method yet,
+  // kept aside until the next Reset: never written, freed like the others).
+  Param* NextParam();
+  // Names the parameter just filled and remembers it as the last one.
+  int Named(Param* param, const VelaChar* name);
   // A holder for the record's elements, one dimension of nCount, items
   // named "item". The storage is the caller's until the holder is destroyed.
   static std::unique_ptr<ArrayHolder> MakeArrayHolder(const ArrayRecord* pArray, XsdType elementType,
