@@ -22,8 +22,9 @@ class HeaderBlock;
 
 class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
  public:
-  // Most parameters one request may carry, references resolved.
-  static constexpr std::size_t kMaxParams = 1u << 20;
+  // Most parameters one request may carry, references resolved: about
+  // 90 MB of parameters, where a legitimate 4 MiB body carries far fewer.
+  static constexpr std::size_t kMaxParams = 1u << 18;
 
   SoapEventHandler();
   ~SoapEventHandler() override;

@@ -211,3 +211,14 @@ TEST_F(DeserializerTest, DeclaredEncodingsAreHonoured) {
   ParseOk(latin1);
   EXPECT_STREQ("caf\xC3\xA9", deser_.GetString());
 }
+
+TEST_F(DeserializerTest, ParameterCountIsBounded) {
+  std::string many;
+  many.reserve(5 * 262145);
+  for (int i = 0; i < 262144; ++i) many += "<a/>";
+  ASSERT_EQ(0, Parse(Call("m", many))) << deser_.GetError();
+  ArrayRecord none = deser_.GetArray(XSD_INT);  // not an array: nothing read
+  EXPECT_EQ(nullptr, none.pElements);
+  EXPECT_EQ(-1, Parse(Call("m", many + "<a/>")));
+  EXPECT_EQ(nullptr, deser_.GetParam());
+}
