@@ -383,6 +383,29 @@ TEST_F(Response, ResetLeavesNothingOfThePreviousResponse) {
                                   "failed</faultstring><faultactor>none</faultactor></SOAP-ENV:Fault>"));
 }
 
+TEST_F(Response, RecycledParametersCarryNothingOver) {
+  s.UseSoapVersion(0);
+  Method("first");
+  ArrayRecord record = {new VelaString[1]{"old"}, 1};
+  s.AddOutputParam("a", &record, XSD_STRING);
+  s.AddOutputParam("p", new Point{1, 2}, &SerializePoint, &DeletePoint);
+  s.AddOutputParam("t", std::string(5000, 'x'), XSD_STRING);
+  Write();
+  s.Reset();
+  EXPECT_EQ(Calls().deletedSingle, 1);
+
+  CapturedResponse second;
+  s.UseSoapVersion(0);
+  Method("second");
+  s.AddOutputParam("i", 5, XSD_INT);
+  s.AddOutputParam("s", "", XSD_STRING);
+  s.AddOutputParam("d", 1.5, XSD_DOUBLE);
+  s.createSoapMethod("third", "ns9", "urn:t");  // replaces "second" and its parameters
+  s.AddOutputParam("u", 7u, XSD_UNSIGNEDINT);
+  EXPECT_EQ(s.WriteResponse(second.stream()), 0);
+  EXPECT_EQ(second.text(), Wrap11("<ns9:third xmlns:ns9=\"urn:t\"><u xsi:type=\"xsd:unsignedInt\">7</u></ns9:third>"));
+}
+
 TEST_F(Response, RepeatedVersionChoiceDeclaresOnce) {
   s.UseSoapVersion(0);
   s.UseSoapVersion(1);
