@@ -278,6 +278,61 @@ TEST_F(BareEngineRequest, OppositeApplicationScopeOrdersDoNotHang) {
   EXPECT_GT(answered.load(), 0);
 }
 
+std::string Plain(const std::string& name, const char* library) {
+  return "<service name=\"" + name + "\"><parameter name=\"className\" value=\"" + library +
+         "\"/><parameter name=\"allowedMethods\" value=\"echoString\"/></service>";
+}
+
+// A reload keeps the ids of the libraries it knew, so instances loaded
+// before it never answer for another service, and requests served during
+// reloads see whole deployments.
+TEST_F(BareEngineRequest, ReloadsKeepLibraryIdentityWhileRequestsRun) {
+  AddDeployment("<deployment>" + Plain("Echo", ENGINE_ANSWER_LIB) + "</deployment>");
+  Exchange before;
+  before.body = EchoCall("before");
+  ASSERT_EQ(0, Serve(&before));
+  ASSERT_NE(std::string::npos, before.answer.find(">before<"));
+  const int echoId = deployment.GetService("Echo")->GetLibraryId();
+
+  // Read alone, this descriptor would number the failing service's library first.
+  AddDeployment("<deployment>" + Plain("Failing", ENGINE_FAILSERVICE_LIB) + Plain("Echo", ENGINE_ANSWER_LIB) +
+                "</deployment>");
+  EXPECT_EQ(echoId, deployment.GetService("Echo")->GetLibraryId());
+  EXPECT_NE(echoId, deployment.GetService("Failing")->GetLibraryId());
+  Exchange after;
+  after.body = EchoCall("after");
+  ASSERT_EQ(0, Serve(&after));
+  EXPECT_NE(std::string::npos, after.answer.find(">after<")) << after.answer;
+  Exchange failing;
+  failing.body = EchoCall("x");
+  Serve(&failing, "s", "/vela/Failing");
+  EXPECT_NE(std::string::npos, failing.answer.find("Webservice failed")) << failing.answer;
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 4; ++t) {
+    clients.emplace_back([&] {
+      while (!stop) {
+        Exchange exchange;
+        exchange.body = EchoCall("during");
+        if (Serve(&exchange) != 0 || exchange.answer.find(">during<") == std::string::npos) ++wrong;
+      }
+    });
+  }
+  std::string reload = descriptor + ".reload";
+  extraFiles.push_back(reload);
+  for (int i = 0; i < 30; ++i) {
+    std::ofstream(reload) << "<deployment>" + Plain("Extra" + std::to_string(i), ENGINE_TRACE_LIB) +
+                                 Plain("Echo", ENGINE_ANSWER_LIB) + "</deployment>";
+    EXPECT_EQ(0, deployment.LoadDeployment(reload));
+  }
+  stop = true;
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(0, wrong.load());
+  EXPECT_EQ(echoId, deployment.GetService("Echo")->GetLibraryId());
+}
+
 TEST_F(EngineRequest, MissingCallbackWritesNothing) {
   Exchange exchange;
   exchange.body = EchoCall("x");
