@@ -147,7 +147,10 @@ for text, want in (("true", "1"), ("false", "0"), ("1", "1"), ("0", "0")):
 # Dates with zones come back as the same instant in UTC.
 for text, want in (("2003-09-03T14:23:06+05:00", "2003-09-03T09:23:06Z"),
                    ("2003-09-02T23:23:06-10:00", "2003-09-03T09:23:06Z"),
-                   ("1969-07-20T20:17:40Z", "1969-07-20T20:17:40Z")):
+                   ("1969-07-20T20:17:40Z", "1969-07-20T20:17:40Z"),
+                   # fractions of a second, as Java and .NET clients write them
+                   ("2003-09-03T09:23:06.123Z", "2003-09-03T09:23:06Z"),
+                   ("2003-09-03T02:23:06.1234567-07:00", "2003-09-03T09:23:06Z")):
     status, _, body, el = call("mirrorone", "echoDate", sr.value("inputDate", "dateTime", text))
     got = kids(el)[0].text if kids(el) else None
     check(f"echoDate {text}", got == want, f"got {got!r}")
