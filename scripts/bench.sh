@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/deps.sh"
 
 # shellcheck disable=SC2086
-vela_install_packages $VELA_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev wrk
+vela_install_packages $VELA_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev wrk curl
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 SECONDS_PER_RUN=${VELA_BENCH_SECONDS:-10}
