@@ -70,12 +70,31 @@ bool IsTrue(const XMLCh* value) {
   return v == u"true" || v == u"1";
 }
 
-std::u16string Trimmed(const XMLCh* value) {
-  std::u16string v(value ? value : u"");
+// The value without surrounding blanks, viewed in place.
+std::u16string_view Trimmed(const XMLCh* value) {
+  std::u16string_view v(value ? value : u"");
   std::size_t b = v.find_first_not_of(u" \t\r\n");
-  if (b == std::u16string::npos) return std::u16string();
+  if (b == std::u16string_view::npos) return std::u16string_view();
   std::size_t e = v.find_last_not_of(u" \t\r\n");
   return v.substr(b, e - b + 1);
+}
+
+// Splits a QName into prefix ("" without one) and local part.
+void SplitQName(std::u16string_view qname, std::u16string_view& prefix, std::u16string_view& local) {
+  std::size_t colon = qname.find(u':');
+  if (colon == std::u16string_view::npos) {
+    prefix = std::u16string_view();
+    local = qname;
+  } else {
+    prefix = qname.substr(0, colon);
+    local = qname.substr(colon + 1);
+  }
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  AppendUtf8(text.data(), text.size(), out);
+  return out;
 }
 
 }  // namespace
@@ -103,7 +122,7 @@ void SoapEventHandler::Reset() {
   pending_ = Pending();
   independentPending_ = false;
   params_.Clear();
-  prefixes_.clear();
+  prefixCount_ = 0;
 }
 
 void SoapEventHandler::Stop(const char* reason) {
@@ -124,20 +143,30 @@ int SoapEventHandler::Finish() {
 // ---- prefix map ----
 
 void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) {
-  prefixes_[prefix ? prefix : u""].push_back(uri ? uri : u"");
+  // Lookups scan the declarations in scope; real requests have a few dozen.
+  if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
+  if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
+  auto& entry = prefixes_[prefixCount_++];
+  entry.first.assign(prefix ? prefix : u"");
+  entry.second.assign(uri ? uri : u"");
 }
 
 void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
-  auto it = prefixes_.find(prefix ? prefix : u"");
-  if (it == prefixes_.end()) return;
-  if (!it->second.empty()) it->second.pop_back();
-  if (it->second.empty()) prefixes_.erase(it);
+  const XMLCh* p = prefix ? prefix : u"";
+  for (std::size_t i = prefixCount_; i-- > 0;) {
+    if (prefixes_[i].first != p) continue;
+    // Declarations end in reverse order, so this is nearly always the last one.
+    if (i + 1 != prefixCount_) std::rotate(prefixes_.begin() + i, prefixes_.begin() + i + 1,
+                                           prefixes_.begin() + prefixCount_);
+    --prefixCount_;
+    return;
+  }
 }
 
-const std::u16string* SoapEventHandler::LookupPrefix(const std::u16string& prefix) const {
-  auto it = prefixes_.find(prefix);
-  if (it == prefixes_.end() || it->second.empty()) return nullptr;
-  return &it->second.back();
+const std::u16string* SoapEventHandler::LookupPrefix(std::u16string_view prefix) const {
+  for (std::size_t i = prefixCount_; i-- > 0;)
+    if (prefixes_[i].first == prefix) return &prefixes_[i].second;
+  return nullptr;
 }
 
 // ---- elements ----
@@ -307,7 +336,7 @@ void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attr
     }
     if (parent.kind == FRAME_PARAM && parent.entry >= 0) ++params_.At(parent.entry).children;
   }
-  pending_ = Pending();
+  pending_.Clear();
   ReadParamAttributes(attrs);
   independentPending_ = independent;
   Frame f;
@@ -319,8 +348,8 @@ void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attr
 
 void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
   bool arrayTypeSeen = false;
-  std::u16string itemType;
-  std::u16string arraySize;
+  std::u16string_view itemType;
+  std::u16string_view arraySize;
   bool itemTypeSeen = false, arraySizeSeen = false;
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
     const XMLCh* au = attrs.getURI(i);
@@ -328,13 +357,12 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     const XMLCh* av = attrs.getValue(i);
     if (IsSchemaInstance(au)) {
       if (Eq(an, u"type")) {
-        std::u16string v = Trimmed(av);
-        std::size_t colon = v.find(u':');
-        const std::u16string* ns = LookupPrefix(colon == std::u16string::npos ? u"" : v.substr(0, colon));
+        std::u16string_view prefix, local;
+        SplitQName(Trimmed(av), prefix, local);
+        const std::u16string* ns = LookupPrefix(prefix);
         if (ns == nullptr) continue;  // an undeclared prefix tells nothing
-        std::u16string local = colon == std::u16string::npos ? v : v.substr(colon + 1);
         if (IsSchema(ns->c_str())) {
-          pending_.type = TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+          pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
           pending_.typeName.clear();
           pending_.typeUri.clear();
         } else if (IsEncoding(ns->c_str())) {
@@ -345,11 +373,11 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
             pending_.compoundType = true;
           } else {
             // soapenc:string and friends name the basic types.
-            pending_.type = TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+            pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
           }
         } else {
           pending_.type = USER_TYPE;
-          pending_.typeName = ToUtf8(local.c_str());
+          pending_.typeName = Utf8(local);
           pending_.typeUri = ToUtf8(ns->c_str());
         }
       } else if (Eq(an, u"nil")) {
@@ -386,38 +414,37 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     pending_.array = ArrayDecl();
     if (itemTypeSeen)
       pending_.array.elementType = ElementTypeOf(itemType, pending_.elementTypeName, pending_.elementTypeUri);
-    if (arraySizeSeen) pending_.array.sized = ParseArraySize(ToUtf8(arraySize.c_str()), pending_.array.dims);
+    if (arraySizeSeen) pending_.array.sized = ParseArraySize(Utf8(arraySize), pending_.array.dims);
   }
   if (pending_.type == XSD_REFERENCE) pending_.isArray = false;
 }
 
-XsdType SoapEventHandler::ElementTypeOf(const std::u16string& qname, std::string& typeName,
+XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& typeName,
                                         std::string& typeUri) {
   typeName.clear();
   typeUri.clear();
-  std::size_t colon = qname.find(u':');
-  std::u16string local = colon == std::u16string::npos ? qname : qname.substr(colon + 1);
-  const std::u16string* ns = LookupPrefix(colon == std::u16string::npos ? u"" : qname.substr(0, colon));
+  std::u16string_view prefix, local;
+  SplitQName(qname, prefix, local);
+  const std::u16string* ns = LookupPrefix(prefix);
   if (ns == nullptr) return XSD_UNKNOWN;
-  if (IsSchema(ns->c_str())) return TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+  if (IsSchema(ns->c_str())) return TypeNameMap::Lookup(Utf8(local).c_str());
   if (IsEncoding(ns->c_str())) {
     if (local == u"Array") return XSD_ARRAY;
     if (local == u"Struct") return XSD_UNKNOWN;
-    return TypeNameMap::Lookup(ToUtf8(local.c_str()).c_str());
+    return TypeNameMap::Lookup(Utf8(local).c_str());
   }
-  typeName = ToUtf8(local.c_str());
+  typeName = Utf8(local);
   typeUri = ToUtf8(ns->c_str());
   return USER_TYPE;
 }
 
-void SoapEventHandler::ReadArrayType(const std::u16string& value) {
+void SoapEventHandler::ReadArrayType(std::u16string_view value) {
   pending_.isArray = true;
   pending_.array = ArrayDecl();
   ArrayTypeText text;
-  std::string utf8 = ToUtf8(value.c_str());
-  bool ok = ParseArrayType(utf8, text);
+  bool ok = ParseArrayType(Utf8(value), text);
   std::size_t open = value.find(u'[');
-  std::u16string qname = open == std::u16string::npos ? value : value.substr(0, open);
+  std::u16string_view qname = open == std::u16string_view::npos ? value : value.substr(0, open);
   pending_.array.elementType = ElementTypeOf(qname, pending_.elementTypeName, pending_.elementTypeUri);
   if (!ok) return;
   if (text.innerRanks > 0) {
@@ -456,9 +483,9 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
   } else {
     param->SetType(p.type);
   }
-  std::string text;
-  AppendUtf8(p.text.data(), p.text.size(), text);
-  param->SetValueText(text.c_str());
+  text_.clear();
+  AppendUtf8(p.text.data(), p.text.size(), text_);
+  param->SetValueText(text_.c_str());
 
   int level = static_cast<int>(frames_.size());
   ParamEntry& e = params_.Add(std::move(param), level);

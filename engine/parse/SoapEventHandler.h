@@ -7,7 +7,8 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -25,6 +26,8 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   // Most parameters one request may carry, references resolved: about
   // 90 MB of parameters, where a legitimate 4 MiB body carries far fewer.
   static constexpr std::size_t kMaxParams = 1u << 18;
+  // Most namespace declarations in scope at one time.
+  static constexpr std::size_t kMaxPrefixes = 1024;
 
   SoapEventHandler();
   ~SoapEventHandler() override;
@@ -68,6 +71,20 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
     std::string id, ref;
     bool nil = false;
     std::u16string text;
+
+    // Back to nothing declared; keeps the text's storage for the next element.
+    void Clear() {
+      type = XSD_UNKNOWN;
+      isArray = compoundType = nil = false;
+      array = ArrayDecl();
+      typeName.clear();
+      typeUri.clear();
+      elementTypeName.clear();
+      elementTypeUri.clear();
+      id.clear();
+      ref.clear();
+      text.clear();
+    }
   };
   struct Frame {
     FrameKind kind;
@@ -82,12 +99,12 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   void StartParam(const XMLCh* localname, const XERCES_CPP_NAMESPACE::Attributes& attrs,
                   bool independent);
   void ReadParamAttributes(const XERCES_CPP_NAMESPACE::Attributes& attrs);
-  void ReadArrayType(const std::u16string& value);
-  XsdType ElementTypeOf(const std::u16string& qname, std::string& typeName, std::string& typeUri);
+  void ReadArrayType(std::u16string_view value);
+  XsdType ElementTypeOf(std::u16string_view qname, std::string& typeName, std::string& typeUri);
   int Emit(Frame& frame, bool head);
   void StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname);
   void FlushHeaderText(bool keepBlank);
-  const std::u16string* LookupPrefix(const std::u16string& prefix) const;
+  const std::u16string* LookupPrefix(std::u16string_view prefix) const;
   void Stop(const char* reason);
 
   DocState state_ = ENVELOPE_EXPECTED;
@@ -109,10 +126,14 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
 
   std::vector<Frame> frames_;  // open elements inside the Body
   Pending pending_;
+  std::string text_;  // conversion buffer for character data, reused
   bool independentPending_ = false;
   ParamList params_;
 
-  std::unordered_map<std::u16string, std::vector<std::u16string>> prefixes_;
+  // Namespace declarations in scope, innermost last. Entries beyond
+  // prefixCount_ are kept so their strings' storage is reused next time.
+  std::vector<std::pair<std::u16string, std::u16string>> prefixes_;
+  std::size_t prefixCount_ = 0;
 };
 
 #endif

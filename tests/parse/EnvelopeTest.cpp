@@ -221,4 +221,12 @@ TEST_F(DeserializerTest, ParameterCountIsBounded) {
   EXPECT_EQ(nullptr, none.pElements);
   EXPECT_EQ(-1, Parse(Call("m", many + "<a/>")));
   EXPECT_EQ(nullptr, deser_.GetParam());
+
+  // Namespace declarations in scope, which every xsi:type lookup scans.
+  std::string decls;
+  for (int i = 0; i < 1100; ++i) decls += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+  EXPECT_EQ(-1, Parse(Call("m", "<a" + decls + " xsi:type='xsd:int'>1</a>")));
+  ParseOk(Call("m", "<a xmlns:q='http://www.w3.org/2001/XMLSchema' xsi:type='q:int'>1</a><b xsi:type='q:int'>2</b>"));
+  EXPECT_EQ(XSD_INT, deser_.GetParam()->GetType());
+  EXPECT_EQ(XSD_UNKNOWN, deser_.GetParam()->GetType());  // q is out of scope again
 }
