@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -133,11 +134,13 @@ void SoapEventHandler::Stop(const char* reason) {
 int SoapEventHandler::Finish() {
   // References may repeat a value, but not multiply the request without end.
   std::size_t limit = std::min(kMaxParams, std::max<std::size_t>(16 * params_.Size(), 65536));
-  if (params_.Finish(limit) != 0) {
+  try {
+    if (params_.Finish(limit) == 0) return 0;
     stopReason_ = "too many parameters";
-    return -1;
+  } catch (const std::bad_alloc&) {
+    stopReason_ = "out of memory";
   }
-  return 0;
+  return -1;
 }
 
 // ---- prefix map ----

@@ -3,6 +3,9 @@
 // the parser would have to fetch.
 #include "engine/parse/XmlReader.h"
 
+#include <exception>
+#include <new>
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -106,6 +109,9 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
     result = XML_MALFORMED;
   } catch (const std::bad_alloc&) {
     error_ = "out of memory";
+    result = XML_MALFORMED;
+  } catch (const std::exception& e) {
+    error_ = e.what();
     result = XML_MALFORMED;
   }
   if (guard_->failed) {
