@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "services/mirror/ReadBasicArray.h"
+#include "services/mirror/HasInput.h"
 #include "services/mirror/InteropNamespaces.h"
 #include "services/mirror/ResponseMethod.h"
 
@@ -67,9 +68,8 @@ int MirrorOneWrapper::echoStringArray(IWrapperSoapSerializer& sz, IWrapperSoapDe
 }
 
 int MirrorOneWrapper::echoInteger(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
-  IParam* param = dz.GetParam();
-  if (!param) return FAIL;
-  return sz.AddOutputParam("echoIntegerReturn", service_->echoInteger(param->GetInt()), XSD_INT);
+  if (!HasInput(dz)) return FAIL;
+  return sz.AddOutputParam("echoIntegerReturn", service_->echoInteger(dz.GetInt()), XSD_INT);
 }
 
 int MirrorOneWrapper::echoIntegerArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
@@ -80,9 +80,8 @@ int MirrorOneWrapper::echoIntegerArray(IWrapperSoapSerializer& sz, IWrapperSoapD
 }
 
 int MirrorOneWrapper::echoFloat(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
-  IParam* param = dz.GetParam();
-  if (!param) return FAIL;
-  return sz.AddOutputParam("echoFloatReturn", service_->echoFloat(param->GetFloat()), XSD_FLOAT);
+  if (!HasInput(dz)) return FAIL;
+  return sz.AddOutputParam("echoFloatReturn", service_->echoFloat(dz.GetFloat()), XSD_FLOAT);
 }
 
 int MirrorOneWrapper::echoFloatArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
@@ -123,9 +122,8 @@ int MirrorOneWrapper::echoBase64(IWrapperSoapSerializer& sz, IWrapperSoapDeSeria
 }
 
 int MirrorOneWrapper::echoDate(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
-  IParam* param = dz.GetParam();
-  if (!param) return FAIL;
-  return sz.AddOutputParam("echoDateReturn", service_->echoDate(param->GetDateTime()), XSD_DATETIME);
+  if (!HasInput(dz)) return FAIL;
+  return sz.AddOutputParam("echoDateReturn", service_->echoDate(dz.GetDateTime()), XSD_DATETIME);
 }
 
 int MirrorOneWrapper::echoHexBinary(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
@@ -135,13 +133,11 @@ int MirrorOneWrapper::echoHexBinary(IWrapperSoapSerializer& sz, IWrapperSoapDeSe
 }
 
 int MirrorOneWrapper::echoDecimal(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
-  IParam* param = dz.GetParam();
-  if (!param) return FAIL;
-  return sz.AddOutputParam("echoDecimalReturn", service_->echoDecimal(param->GetDecimal()), XSD_DECIMAL);
+  if (!HasInput(dz)) return FAIL;
+  return sz.AddOutputParam("echoDecimalReturn", service_->echoDecimal(dz.GetDecimal()), XSD_DECIMAL);
 }
 
 int MirrorOneWrapper::echoBoolean(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz) {
-  IParam* param = dz.GetParam();
-  if (!param) return FAIL;
-  return sz.AddOutputParam("echoBooleanReturn", service_->echoBoolean(param->GetBool() ? 1 : 0), XSD_BOOL);
+  if (!HasInput(dz)) return FAIL;
+  return sz.AddOutputParam("echoBooleanReturn", service_->echoBoolean(dz.GetBool() ? 1 : 0), XSD_BOOL);
 }

@@ -67,13 +67,9 @@ int MirrorTwoWrapper::echoSimpleTypesAsStruct(IWrapperSoapSerializer& sz, IWrapp
   if (!text) return FAIL;
   const VelaString inputString = text;
   dz.SeekParam("inputInteger");
-  IParam* integer = dz.GetParam();
-  if (!integer) return FAIL;
-  const int inputInteger = integer->GetInt();
+  const int inputInteger = dz.GetInt();
   dz.SeekParam("inputFloat");
-  IParam* number = dz.GetParam();
-  if (!number) return FAIL;
-  const float inputFloat = number->GetFloat();
+  const float inputFloat = dz.GetFloat();
   SOAPStruct* result = service_->echoSimpleTypesAsStruct(inputString, inputInteger, inputFloat);
   return sz.AddOutputParam("echoSimpleTypesAsStructReturn", result, Vela_Serialize_SOAPStruct,
                            Vela_Delete_SOAPStruct);

@@ -325,6 +325,12 @@ check('echoStructArray/hashes',
 check('autotyped/echoString', sub { $one->echoString('hello <&>')->result }, sub { str_eq($_[0], 'hello <&>') });
 check('autotyped/echoInteger', sub { $one->echoInteger(-42)->result }, sub { defined $_[0] && $_[0] == -42 });
 check('autotyped/echoFloat', sub { $one->echoFloat(0.5)->result }, sub { float_eq($_[0], 0.5) });
+check('autotyped/echoFloat/int', sub { $one->echoFloat(3)->result }, sub { float_eq($_[0], 3) });
+check('autotyped/echoDecimal', sub { $one->echoDecimal(42)->result }, sub { defined $_[0] && $_[0] == 42 });
+check('autotyped/echoDate', sub { $one->echoDate('2003-09-03T09:23:06Z')->result },
+      sub { defined $_[0] && $_[0] eq '2003-09-03T09:23:06Z' });
+check('autotyped/echoSimpleTypesAsStruct', sub { $two->echoSimpleTypesAsStruct('abc', 5, 2)->result },
+      sub { struct_eq($_[0], {varString => 'abc', varInt => 5, varFloat => 2}) });
 check('autotyped/echoStringArray', sub { $one->echoStringArray(['a', 'b c'])->result },
       sub { list_eq($_[0], ['a', 'b c'], \&str_eq) });
 check('autotyped/echoIntegerArray', sub { $one->echoIntegerArray([3, -1, 2147483647])->result },

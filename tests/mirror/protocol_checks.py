@@ -136,6 +136,24 @@ for text, want in (("0.5", "0.500000"), ("1e-7", None), ("-3.25", "-3.250000")):
     ok = got is not None and (got == want if want else close(got, 1e-7))
     check(f"echoFloat text {text}", ok, f"got {got!r}")
 
+# Values sent under another type than the operation's are converted from
+# their text (SOAP::Lite types 42 as xsd:int, PHP without a WSDL a date as xsd:string).
+for op, name, t, text, want in (("echoDecimal", "inputDecimal", "int", "42", "42.000000"),
+                                ("echoFloat", "inputFloat", "int", "3", "3.000000"),
+                                ("echoFloat", "inputFloat", "double", "0.25", "0.250000"),
+                                ("echoInteger", "inputInteger", "string", "12", "12"),
+                                ("echoInteger", "inputInteger", "long", "-7", "-7"),
+                                ("echoDate", "inputDate", "string", "2003-09-03T09:23:06Z", "2003-09-03T09:23:06Z"),
+                                ("echoBoolean", "inputBoolean", "string", "true", "1")):
+    status, _, body, el = call("mirrorone", op, sr.value(name, t, text))
+    got = kids(el)[0].text if kids(el) else None
+    check(f"{op} sent as xsd:{t}", got == want, f"got {got!r}")
+status, _, body, el = call("mirrortwo", "echoSimpleTypesAsStruct",
+                           sr.value("inputString", "string", "n") + sr.value("inputInteger", "string", "5")
+                           + sr.value("inputFloat", "int", "2"))
+check("echoSimpleTypesAsStruct sent as other types", [c.text for c in kids(kids(el)[0])] == ["n", "5", "2.000000"]
+      if kids(el) else False, repr(body[:500]))
+
 # Booleans in both spellings, typed or not.
 for text, want in (("true", "1"), ("false", "0"), ("1", "1"), ("0", "0")):
     for typed in (True, False):
