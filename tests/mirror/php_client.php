@@ -239,19 +239,19 @@ $one12 = new SoapClient(null, [
     'exceptions' => true,
     'connection_timeout' => 10,
 ]);
-$call12 = fn($c, string $op, string $name, $v) => $c->__soapCall($op, [new SoapParam($v, $name)]);
-check($one12, 'soap12/echoString', fn($c) => [($r = $call12($c, 'echoString', 'inputString', $strings['utf8'])) === $strings['utf8'], $r]);
-check($one12, 'soap12/echoStringArray', fn($c) => [($r = $call12($c, 'echoStringArray', 'inputStringArray', $stringArrays['three'])) === $stringArrays['three'], $r]);
-check($one12, 'soap12/echoIntegerArray', fn($c) => [($r = $call12($c, 'echoIntegerArray', 'inputIntegerArray', $intArrays['mixed'])) === $intArrays['mixed'], $r]);
-check($one12, 'soap12/echoStruct', fn($c) => [sameStruct($r = $call12($c, 'echoStruct', 'inputStruct', (object)$struct), $struct), $r]);
-check($one12, 'soap12/echoStructArray', function ($c) use ($call12, $structArrays) {
+$callNamed = fn($c, string $op, string $name, $v) => $c->__soapCall($op, [new SoapParam($v, $name)]);
+check($one12, 'soap12/echoString', fn($c) => [($r = $callNamed($c, 'echoString', 'inputString', $strings['utf8'])) === $strings['utf8'], $r]);
+check($one12, 'soap12/echoStringArray', fn($c) => [($r = $callNamed($c, 'echoStringArray', 'inputStringArray', $stringArrays['three'])) === $stringArrays['three'], $r]);
+check($one12, 'soap12/echoIntegerArray', fn($c) => [($r = $callNamed($c, 'echoIntegerArray', 'inputIntegerArray', $intArrays['mixed'])) === $intArrays['mixed'], $r]);
+check($one12, 'soap12/echoStruct', fn($c) => [sameStruct($r = $callNamed($c, 'echoStruct', 'inputStruct', (object)$struct), $struct), $r]);
+check($one12, 'soap12/echoStructArray', function ($c) use ($callNamed, $structArrays) {
     $a = $structArrays['two'];
-    $r = $call12($c, 'echoStructArray', 'inputStructArray', array_map(fn($s) => (object)$s, $a));
+    $r = $callNamed($c, 'echoStructArray', 'inputStructArray', array_map(fn($s) => (object)$s, $a));
     $ok = is_array($r) && count($r) === count($a);
     foreach ($a as $k => $s) $ok = $ok && sameStruct($r[$k] ?? null, $s);
     return [$ok, $r];
 });
-check($one12, 'soap12/echoBoolean', fn($c) => [($r = $call12($c, 'echoBoolean', 'inputBoolean', true)) === true, $r]);
+check($one12, 'soap12/echoBoolean', fn($c) => [($r = $callNamed($c, 'echoBoolean', 'inputBoolean', true)) === true, $r]);
 
 // Without a WSDL PHP sends a list of lists as an array of string arrays, in
 // SOAP 1.1 and 1.2 alike; the answer is one two-dimensional array.
@@ -266,7 +266,7 @@ foreach ([SOAP_1_1 => 'soap11', SOAP_1_2 => 'soap12'] as $version => $label) {
     ]);
     foreach (['2x3' => $grids['2x3'], '10x10' => $grids['10x10']] as $g => $grid) {
         check($two0, "nowsdl/$label/echo2DStringArray/$g",
-              fn($c) => [($r = $call12($c, 'echo2DStringArray', 'input2DStringArray', $grid)) === $grid, $r]);
+              fn($c) => [($r = $callNamed($c, 'echo2DStringArray', 'input2DStringArray', $grid)) === $grid, $r]);
     }
 }
 
