@@ -59,7 +59,8 @@ class VelaServerTest : public ::testing::Test {
 TEST_F(VelaServerTest, ServicePageWithStatusTypeAndDate) {
   std::string answer = Ask("GET /vela/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   ASSERT_EQ(0u, answer.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nDate: ")) << answer;
-  EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: close\r\n\r\n"));
+  EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: close\r\nContent-Length: " +
+                                           std::to_string(BodyOf(answer).size()) + "\r\n\r\n"));
   EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td width=\"70%\">Echo service</td>"));
   EXPECT_NE(std::string::npos, answer.find("Copyright &copy; 2026 The Vela C++ project"));
 }
@@ -98,6 +99,18 @@ TEST_F(VelaServerTest, PostIsAnsweredWithAnEnvelope) {
   std::string big(1 << 20, 'x');
   answer = Ask("POST /vela/Echo HTTP/1.1\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big);
   EXPECT_EQ(500, StatusOf(answer));
+}
+
+TEST_F(VelaServerTest, LargeAnswersAreStreamedWhole) {
+  // Larger than what is gathered for a Content-Length: streamed, ended by
+  // the connection.
+  std::string wsdl(3 << 20, 'w');
+  server_.reset(new VelaServerProcess(kDescriptor, {{"Big", wsdl}}, kReadTimeoutMs));
+  ASSERT_NE(0, server_->Port());
+  std::string answer = Ask("GET /vela/Big HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(200, StatusOf(answer));
+  EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("\r\n\r\n")).find("Content-Length"));
+  EXPECT_EQ(wsdl, BodyOf(answer));
 }
 
 TEST_F(VelaServerTest, ExpectContinueGetsTheInterimAnswer) {

@@ -27,7 +27,7 @@ const char kDefaultType[] = "text/xml; charset=utf-8";
 const char kSessionId[] = "somesessionid";
 // However steadily a client reads, one answer may take it no longer.
 const int kMaxAnswerMs = 60000;
-const size_t kFlushBytes = 64 * 1024;
+const size_t kFlushBytes = 1024 * 1024;
 
 void Report(const char* message) {
   std::printf("%s\n", message);
@@ -56,10 +56,14 @@ class Connection {
   void Answer(const HttpRequest& request);
   void SendHead(int status, const char* type, const std::string& extra = std::string());
   void SendError(int status, const std::string& extra = std::string());
-  // Output is gathered and sent in large pieces: the engine writes many
-  // small texts (a WSDL file in 63-byte pieces).
+  // Output is gathered: the engine writes many small texts (a WSDL file in
+  // 63-byte pieces). An answer that fits the gathering buffer goes out
+  // whole with a Content-Length; a larger one is streamed and ends with
+  // the connection.
   void Write(const char* data, size_t size);
-  bool Flush();
+  // Sends the head (when not yet sent) and what was gathered; `final` when
+  // the answer is complete.
+  void Flush(bool final);
   bool SendAll(const char* data, size_t size);
   void LingeringClose(int drainMs);
 
@@ -71,6 +75,10 @@ class Connection {
   bool headSent_ = false;
   bool broken_ = false;
   bool writing_ = false;
+  bool headWritten_ = false;
+  int status_ = 200;
+  std::string type_;
+  std::string extra_;
   std::string out_;
   int drainMs_ = 0;  // how long to take input after answering
   Clock::time_point writeDeadline_;
@@ -81,13 +89,19 @@ Connection* Of(const void* handle) { return const_cast<Connection*>(static_cast<
 void Connection::Write(const char* data, size_t size) {
   if (broken_) return;
   out_.append(data, size);
-  if (out_.size() >= kFlushBytes) Flush();
+  if (out_.size() >= kFlushBytes) Flush(false);
 }
 
-bool Connection::Flush() {
-  bool sent = SendAll(out_.data(), out_.size());
+void Connection::Flush(bool final) {
+  if (!headSent_) return;
+  if (!headWritten_) {
+    std::string extra = final ? "Content-Length: " + std::to_string(out_.size()) + "\r\n" : std::string();
+    std::string head = BuildResponseHead(status_, type_, std::time(nullptr), extra + extra_);
+    headWritten_ = true;
+    out_.insert(0, head);
+  }
+  SendAll(out_.data(), out_.size());
   out_.clear();
-  return sent;
 }
 
 bool Connection::SendAll(const char* data, size_t size) {
@@ -120,9 +134,9 @@ bool Connection::SendAll(const char* data, size_t size) {
 void Connection::SendHead(int status, const char* type, const std::string& extra) {
   if (headSent_) return;
   headSent_ = true;
-  std::string head = BuildResponseHead(status > 0 ? status : 200, type ? type : kDefaultType,
-                                       std::time(nullptr), extra);
-  Write(head.data(), head.size());
+  status_ = status > 0 ? status : 200;
+  type_ = type ? type : kDefaultType;
+  extra_ = extra;
 }
 
 void Connection::SendError(int status, const std::string& extra) {
@@ -280,7 +294,7 @@ void Connection::Serve() {
   } catch (...) {
     if (!headSent_) SendError(500);
   }
-  Flush();
+  Flush(true);
   LingeringClose(drainMs_);
 }
 

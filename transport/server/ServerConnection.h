@@ -1,6 +1,7 @@
 // One accepted connection of vela_server: read the request within the read
 // time-out, hand it to the engine through a transport record whose callbacks
-// write to this connection, answer, close.
+// write to this connection, answer, close. Answers up to 1 MiB carry a
+// Content-Length; larger ones are streamed and end with the connection.
 #ifndef VELA_SERVER_SERVERCONNECTION_H
 #define VELA_SERVER_SERVERCONNECTION_H
 
