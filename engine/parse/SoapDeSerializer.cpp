@@ -53,6 +53,14 @@ bool ElementTypesAgree(XsdType declared, XsdType requested) {
 // Types whose text the parameter converts to a value.
 bool HasTextValue(XsdType t) { return FamilyOf(t) != FAMILY_NONE; }
 
+// Sent as nil, or as an element without type, content or child: an empty
+// value of whatever the service reads it as.
+bool EmptyUntyped(const ParamEntry& e) {
+  if (e.nil) return true;
+  if (e.array || e.compound || e.children > 0 || e.param->GetType() != XSD_UNKNOWN) return false;
+  return e.param->GetText().find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 bool TextIsTrue(const VelaString& text) {
   std::size_t b = text.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return false;
@@ -227,7 +235,10 @@ SoapDeSerializer::ArrayShape SoapDeSerializer::ShapeOf(int head, bool grid) cons
   shape.head = head;
   const ParamEntry& e = list.At(head);
   std::vector<int> children = list.ChildrenOf(head);
-  if (e.nil) return shape;
+  if (EmptyUntyped(e)) {
+    shape.dims.assign(1, 0);  // read as what the service asks for: an empty array
+    return shape;
+  }
   long long count;
   if (e.array) {
     shape.declared = e.array->elementType;
@@ -355,16 +366,18 @@ int SoapDeSerializer::GetArray(ArrayRecord* array, XsdType elementType) {
   if (array == nullptr) return -1;
   ArrayShape shape = current_;
   current_ = ArrayShape();
+  const ParamList& list = handler_->Params();
   bool ok = shape.head >= 0 && shape.count >= 0 && array->nCount >= shape.count &&
             ElementTypesAgree(shape.declared, elementType) &&
-            handler_->Params().At(shape.head).param->GetType() != XSD_REFERENCE &&
             (shape.count == 0 || array->pElements != nullptr);
-  if (ok && (handler_->Params().At(shape.head).array || handler_->Params().At(shape.head).compound)) {
-    if (ReadBasicElements(elementType, array->pElements, shape) == 0) {
-      array->nCount = shape.count;
-      SkipContent(shape.head);
-      return 0;
-    }
+  if (ok) {
+    const ParamEntry& head = list.At(shape.head);
+    ok = head.array || head.compound || EmptyUntyped(head);
+  }
+  if (ok && ReadBasicElements(elementType, array->pElements, shape) == 0) {
+    array->nCount = shape.count;
+    SkipContent(shape.head);
+    return 0;
   }
   DeleteArrayStorage(elementType, array->pElements);
   array->pElements = nullptr;

@@ -173,6 +173,20 @@ TEST_F(DeserializerTest, EmptyAndMissingArrays) {
   ArrayRecord none = {nullptr, 0};
   EXPECT_EQ(0, deser_.GetArray(&none, XSD_INT));  // an empty array reads as empty
   EXPECT_EQ(0, none.nCount);
+  // An empty element without type, and a nil one, read as empty arrays.
+  ParseOk(Call("m", "<a SOAP-ENC:arrayType='xsd:int[0]'/><b/><c>text</c><d xsi:nil='true'/>"));
+  for (const char* name : {"a", "b"}) {
+    EXPECT_EQ(0, deser_.GetArraySize()) << name;
+    EXPECT_EQ(1, deser_.GetArrayDimensionCount()) << name;
+    ArrayRecord empty = {nullptr, 0};
+    EXPECT_EQ(0, deser_.GetArray(&empty, XSD_INT)) << name;
+  }
+  EXPECT_EQ(0, deser_.GetArraySize());  // c: text, not an array
+  EXPECT_EQ(0, deser_.GetArrayDimensionCount());
+  EXPECT_EQ(0, deser_.GetArraySize());  // d
+  EXPECT_EQ(1, deser_.GetArrayDimensionCount());
+  ParseOk(Call("m", "<a SOAP-ENC:arrayType='xsd:int[0]'/><b/><c>text</c>"));
+  deser_.GetParam();
   ArrayRecord b = deser_.GetArray(XSD_STRING);  // an empty untyped element
   EXPECT_EQ(nullptr, b.pElements);
   EXPECT_EQ(0, b.nCount);
