@@ -25,20 +25,23 @@ class IWrapperSoapDeSerializer {
   // Reads an array whose storage is attached, or fills a user-type object set
   // with SetUserType, from the parameters that follow; 0 or -1.
   virtual int Deserialize(IParam* param, int reserved) = 0;
-  // Fills caller storage sized with GetArraySize; the record's nCount must be
-  // that size. On failure the storage is released (do not release it again),
-  // the record is cleared and -1 returned.
+  // Fills caller storage sized with GetArraySize (allocated as ArrayRecord.h
+  // says for elementType); the record's nCount must be that size. Each element
+  // is converted to elementType; a message that declares elements of another
+  // kind (text for numbers, say) is refused. On failure the storage is
+  // released (do not release it again), the record is cleared and -1 returned.
   virtual int GetArray(ArrayRecord* array, XsdType elementType) = 0;
-  // Reads the next parameter as an array into new storage the caller owns
-  // (new[] of VelaString for text types, of bytes otherwise); null and 0 on failure.
+  // Reads the next parameter as an array into new storage the caller owns,
+  // allocated as ArrayRecord.h says; null and 0 on failure or for no elements.
   virtual ArrayRecord GetArray(XsdType elementType) = 0;
   // Reads the next parameter as an array of user-type objects made by create(true, n).
   virtual ArrayRecord GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_OBJECT_NEW_FUNCT create,
                                VELA_OBJECT_DELETE_FUNCT destroy, VELA_OBJECT_SIZEOF_FUNCT size,
                                const VelaChar* typeName, const VelaChar* uri) = 0;
   // Takes the next parameter as the current array and returns its element
-  // count (0 for an empty array or a parameter that is not one); -1 when the
-  // declared size is more than the request carries.
+  // count: 0 for an empty array or for a parameter that is not an array
+  // (GetArrayDimensionCount is then 1 or 0); -1 when the declared size is
+  // more than the request carries.
   virtual int GetArraySize() = 0;
   // Reads the next parameter as one user-type object made by create(false, 0),
   // which the caller owns; null when it cannot be read.
