@@ -254,7 +254,12 @@ void Connection::Answer(const HttpRequest& request) {
   try {
     ServeRequest(&stream);
   } catch (...) {
-    // Nothing of a failed request may take the server down.
+    // Nothing of a failed request may take the server down, and half an
+    // answer must not pass for a whole one.
+    if (!headWritten_) {
+      out_.clear();
+      headSent_ = false;
+    }
   }
   stream_ = nullptr;
   if (headSent_) return;
