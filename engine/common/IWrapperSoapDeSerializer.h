@@ -78,9 +78,9 @@ class IWrapperSoapDeSerializer {
   // false, whether or not it was typed xsd:boolean.
   virtual bool GetBool() = 0;
   // Shape of the current array (the one GetArraySize or the user-type
-  // GetArray took): the number of
-  // dimensions, 0 without a current array. An array of equal-length arrays of
-  // basic values reads as two dimensions (rows, columns), its elements row by row.
+  // GetArray took): the number of dimensions, 0 without a current array. An
+  // array of equal-length arrays of basic values reads as two dimensions
+  // (rows, columns), its elements row by row.
   virtual int GetArrayDimensionCount() = 0;
   // Size of dimension `index` of the current array, 0 when out of range.
   virtual int GetArrayDimension(int index) = 0;

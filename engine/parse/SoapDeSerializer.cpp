@@ -426,7 +426,8 @@ ArrayRecord SoapDeSerializer::GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_
     ReadObject(shape.elements[i], deserialize, static_cast<char*>(objects) + static_cast<std::size_t>(i) * objectSize);
   SkipContent(head);
   ArrayRecord result = {objects, shape.count};
-  // The element functions' results are not judged, so no path destroys the objects here.
+  // Element results are not judged (as for GetObject), so no path here
+  // needs the delete function.
   (void)destroy;
   return result;
 }
