@@ -176,7 +176,7 @@ const std::u16string* SoapEventHandler::LookupPrefix(std::u16string_view prefix)
 
 void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                                     const Attributes& attrs) {
-  ++depth_;
+  if (++depth_ > kMaxDepth) Stop("elements nested too deeply");
   switch (state_) {
     case ENVELOPE_EXPECTED:
       if (!Eq(localname, kEnvelope)) {

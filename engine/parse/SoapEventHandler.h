@@ -26,6 +26,10 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   // Most parameters one request may carry, references resolved: about
   // 90 MB of parameters, where a legitimate 4 MiB body carries far fewer.
   static constexpr std::size_t kMaxParams = 1u << 18;
+  // Deepest element nesting accepted (the root is 1). The parser resolves
+  // every element's namespace by walking up the open elements, so a deep body
+  // costs time with the square of its depth.
+  static constexpr int kMaxDepth = 1024;
   // Most namespace declarations in scope at one time.
   static constexpr std::size_t kMaxPrefixes = 1024;
 

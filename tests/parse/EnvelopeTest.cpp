@@ -222,6 +222,21 @@ TEST_F(DeserializerTest, ParameterCountIsBounded) {
   EXPECT_EQ(-1, Parse(Call("m", many + "<a/>")));
   EXPECT_EQ(nullptr, deser_.GetParam());
 
+  // Nesting: the parser's cost grows with the square of the depth, so the
+  // depth is bounded; up to the bound nothing recurses per level.
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) open += (i % 2) ? "<a>" : "<b>";
+    for (int i = depth; i-- > 0;) close += (i % 2) ? "</a>" : "</b>";
+    return Call("m", open + "x" + close);
+  };
+  ASSERT_EQ(0, Parse(nested(1000))) << deser_.GetError();
+  EXPECT_EQ(1, deser_.GetArraySize());
+  ArrayRecord one = {new VelaString[1], 1};
+  EXPECT_EQ(0, deser_.GetArray(&one, XSD_STRING));
+  delete[] static_cast<VelaString*>(one.pElements);
+  EXPECT_EQ(-1, Parse(nested(100000)));
+
   // Namespace declarations in scope, which every xsi:type lookup scans.
   std::string decls;
   for (int i = 0; i < 1100; ++i) decls += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
