@@ -91,3 +91,16 @@ TEST_F(DeserializerTest, ExponentialReferencesAreRefused) {
   EXPECT_EQ(-1, Parse(Envelope(body)));
   EXPECT_EQ(nullptr, deser_.GetMethodName());
 }
+
+// .NET writes referenced values as Body children named after their type.
+TEST_F(DeserializerTest, IdCarryingBodyChildrenAfterTheMethodAreReferencedValues) {
+  ParseOk(Envelope("<ns1:echoStruct><inputStruct href='#id1'/></ns1:echoStruct>"
+                   "<ns2:Pair id='id1' xsi:type='ns2:Pair'><s>net</s><n>5</n></ns2:Pair>"));
+  EXPECT_STREQ("echoStruct", deser_.GetMethodName());  // not replaced by the value
+  Pair* p = static_cast<Pair*>(deser_.GetObject(DeserializePair, NewPair, DeletePair, "Pair", ""));
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ("net", p->s);
+  EXPECT_EQ(5, p->n);
+  delete p;
+  EXPECT_EQ(nullptr, deser_.GetParam());
+}
