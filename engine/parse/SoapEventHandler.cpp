@@ -115,6 +115,7 @@ void SoapEventHandler::Reset() {
   block_.reset();
   headerText_.clear();
   blockNested_ = false;
+  headerNodes_ = 0;
   method_ = nullptr;
   body_ = nullptr;
   header_ = nullptr;
@@ -510,6 +511,7 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
 
 void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
   if (depth_ == 3) {
+    if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
     block_.reset(new HeaderBlock());
     headerText_.clear();
     blockNested_ = false;
@@ -535,5 +537,6 @@ void SoapEventHandler::FlushHeaderText(bool keepBlank) {
   std::string text;
   AppendUtf8(headerText_.data(), headerText_.size(), text);
   headerText_.clear();
+  if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
   block_->addChild(new TextNode(text.c_str()));
 }

@@ -127,6 +127,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   std::unique_ptr<HeaderBlock> block_;  // the header block being read
   std::u16string headerText_;
   bool blockNested_ = false;  // the block has child elements
+  std::size_t headerNodes_ = 0;  // header blocks and text nodes made, bounded like parameters
 
   std::vector<Frame> frames_;  // open elements inside the Body
   Pending pending_;

@@ -221,6 +221,8 @@ TEST_F(DeserializerTest, ParameterCountIsBounded) {
   EXPECT_EQ(nullptr, none.pElements);
   EXPECT_EQ(-1, Parse(Call("m", many + "<a/>")));
   EXPECT_EQ(nullptr, deser_.GetParam());
+  EXPECT_EQ(-1, Parse(Envelope("<m/>", many + "<a/>")));  // header blocks likewise
+  EXPECT_EQ(nullptr, deser_.GetHeader());
 
   // Nesting: the parser's cost grows with the square of the depth, so the
   // depth is bounded; up to the bound nothing recurses per level.
