@@ -6,6 +6,10 @@
 #include "engine/core/EngineConfig.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/deploy/DeploymentConfig.h"
+#include "engine/soap/FaultTable.h"
+#include "engine/soap/NamespaceUriTable.h"
+#include "engine/soap/SoapVersionTable.h"
+#include "engine/soap/TypeNameMap.h"
 
 int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   try {
@@ -14,6 +18,13 @@ int StartEngine(int isServer, const VelaChar* /*reserved*/) {
     return FAIL;
   }
   SetEngineServerSide(isServer != 0);
+  // Read-only tables are complete before the first request, so threads of
+  // a multithreaded host only ever read them. (The descriptor keywords are
+  // a constant table.)
+  SoapVersionTable::Initialize();
+  TypeNameMap::Initialize();
+  NamespaceUriTable::Initialize();
+  FaultTable::Initialize();
   CreateEngineGlobals();
   if (!isServer) return SUCCESS;
   DeploymentConfig* deployment = GetDeploymentConfig();
