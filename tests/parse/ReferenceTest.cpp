@@ -38,7 +38,7 @@ TEST_F(DeserializerTest, HrefReadsTheMultiRefInPlace) {
   EXPECT_EQ(nullptr, deser_.GetParam());  // the referenced value is not read twice
 }
 
-// Axis-style arrays whose items are references, some to the same value, and
+// Arrays whose items are multiRef references, some to the same value, and
 // references inside referenced values.
 TEST_F(DeserializerTest, ReferencesInArraysAndChains) {
   ParseOk(Envelope(
