@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "engine/parse/RecyclingMemoryManager.h"
 #include "engine/parse/Utf8Text.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -61,8 +62,8 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
   }
 };
 
-XmlReader::XmlReader(ContentHandler* content) : guard_(new Guard) {
-  parser_ = XMLReaderFactory::createXMLReader();
+XmlReader::XmlReader(ContentHandler* content) : memory_(new RecyclingMemoryManager), guard_(new Guard) {
+  parser_ = XMLReaderFactory::createXMLReader(memory_.get());
   parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
   parser_->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
   parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
@@ -85,7 +86,7 @@ XmlReader::~XmlReader() { delete parser_; }
 XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
   guard_->Reset();
   error_.clear();
-  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "bufferid", false);
+  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "bufferid", false, memory_.get());
   Result result = XML_OK;
   try {
     parser_->parse(source);

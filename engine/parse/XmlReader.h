@@ -14,6 +14,8 @@ class SAX2XMLReader;
 class ContentHandler;
 XERCES_CPP_NAMESPACE_END
 
+class RecyclingMemoryManager;
+
 // A content handler throws this to stop the parse at once.
 struct XmlParseAbort {};
 
@@ -39,6 +41,7 @@ class XmlReader {
 
  private:
   class Guard;
+  std::unique_ptr<RecyclingMemoryManager> memory_;  // outlives the parser
   std::unique_ptr<Guard> guard_;
   XERCES_CPP_NAMESPACE::SAX2XMLReader* parser_ = nullptr;
   std::string error_;
