@@ -36,10 +36,12 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
 
   // Prepares for the next request; returns 0.
   int Init();
-  // Reads the whole body and parses it. 0 when it holds a well-formed SOAP
-  // envelope; -1 when there is no body, it exceeds kMaxBodySize, it has a
-  // document type declaration, it is not well-formed, or its root element is
-  // not an Envelope.
+  // Reads the whole body (readBody until it delivers length 0) and parses
+  // it. 0 when it holds a well-formed SOAP envelope; -1 when there is no
+  // body, it exceeds kMaxBodySize, it has a document type declaration, it is
+  // not well-formed, its root element is not an Envelope, or it exceeds the
+  // parser's bounds (nesting, parameters, namespace declarations). After -1
+  // nothing of the body is visible, but GetVersion still tells its version.
   int SetInputStream(TransportStream* stream);
   // The request's method element, or null.
   SoapMethod* GetMethod();
