@@ -1,15 +1,12 @@
 // The engine's face of MirrorOneService.
 #include "services/mirror/MirrorOneWrapper.h"
 
-#include <cstring>
-
 #include "services/mirror/ReadBasicArray.h"
 #include "services/mirror/HasInput.h"
 #include "services/mirror/InteropNamespaces.h"
-#include "services/mirror/ResponseMethod.h"
 
 // Dispatch order of the operations.
-const MirrorOneWrapper::OperationEntry MirrorOneWrapper::kOperations[] = {
+const OperationEntry<MirrorOneWrapper> MirrorOneWrapper::kOperations[] = {
     {"echoString", &MirrorOneWrapper::echoString},
     {"echoStringArray", &MirrorOneWrapper::echoStringArray},
     {"echoInteger", &MirrorOneWrapper::echoInteger},
@@ -30,23 +27,7 @@ MirrorOneWrapper::MirrorOneWrapper() : service_(new MirrorOneService) {}
 
 MirrorOneWrapper::~MirrorOneWrapper() = default;
 
-int MirrorOneWrapper::Invoke(IMessageData* mc) {
-  if (!mc) return FAIL;
-  IWrapperSoapDeSerializer* dz = nullptr;
-  mc->getSoapDeSerializer(&dz);
-  if (!dz) return FAIL;
-  const VelaChar* method = dz->GetMethodName();
-  if (!method) return FAIL;
-  for (const OperationEntry& op : kOperations) {
-    if (std::strcmp(method, op.name) != 0) continue;
-    IWrapperSoapSerializer* sz = nullptr;
-    mc->getSoapSerializer(&sz);
-    if (!sz) return FAIL;
-    CreateResponseMethod(*sz, op.name);
-    return (this->*op.run)(*sz, *dz);
-  }
-  return FAIL;
-}
+int MirrorOneWrapper::Invoke(IMessageData* mc) { return DispatchOperation(*this, mc, kOperations); }
 
 void MirrorOneWrapper::OnFault(IMessageData*) {}
 

@@ -10,6 +10,7 @@
 #include <vela/common/IWrapperSoapSerializer.h>
 #include <vela/common/WrapperClassHandler.h>
 
+#include "services/mirror/DispatchOperation.h"
 #include "services/mirror/MirrorOneService.h"
 
 class MirrorOneWrapper : public WrapperClassHandler {
@@ -40,12 +41,7 @@ class MirrorOneWrapper : public WrapperClassHandler {
   int echoDecimal(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz);
   int echoBoolean(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz);
 
-  typedef int (MirrorOneWrapper::*Operation)(IWrapperSoapSerializer&, IWrapperSoapDeSerializer&);
-  struct OperationEntry {
-    const VelaChar* name;
-    Operation run;
-  };
-  static const OperationEntry kOperations[];
+  static const OperationEntry<MirrorOneWrapper> kOperations[];
 
   std::unique_ptr<MirrorOneService> service_;
 };

@@ -1,15 +1,13 @@
 // The engine's face of MirrorTwoService.
 #include "services/mirror/MirrorTwoWrapper.h"
 
-#include <cstring>
 #include <vector>
 
 #include "services/mirror/ReadBasicArray.h"
 #include "services/mirror/InteropNamespaces.h"
-#include "services/mirror/ResponseMethod.h"
 
 // Dispatch order of the operations.
-const MirrorTwoWrapper::OperationEntry MirrorTwoWrapper::kOperations[] = {
+const OperationEntry<MirrorTwoWrapper> MirrorTwoWrapper::kOperations[] = {
     {"echoStructAsSimpleTypes", &MirrorTwoWrapper::echoStructAsSimpleTypes},
     {"echoSimpleTypesAsStruct", &MirrorTwoWrapper::echoSimpleTypesAsStruct},
     {"echo2DStringArray", &MirrorTwoWrapper::echo2DStringArray},
@@ -21,23 +19,7 @@ MirrorTwoWrapper::MirrorTwoWrapper() : service_(new MirrorTwoService) {}
 
 MirrorTwoWrapper::~MirrorTwoWrapper() = default;
 
-int MirrorTwoWrapper::Invoke(IMessageData* mc) {
-  if (!mc) return FAIL;
-  IWrapperSoapDeSerializer* dz = nullptr;
-  mc->getSoapDeSerializer(&dz);
-  if (!dz) return FAIL;
-  const VelaChar* method = dz->GetMethodName();
-  if (!method) return FAIL;
-  for (const OperationEntry& op : kOperations) {
-    if (std::strcmp(method, op.name) != 0) continue;
-    IWrapperSoapSerializer* sz = nullptr;
-    mc->getSoapSerializer(&sz);
-    if (!sz) return FAIL;
-    CreateResponseMethod(*sz, op.name);
-    return (this->*op.run)(*sz, *dz);
-  }
-  return FAIL;
-}
+int MirrorTwoWrapper::Invoke(IMessageData* mc) { return DispatchOperation(*this, mc, kOperations); }
 
 void MirrorTwoWrapper::OnFault(IMessageData*) {}
 

@@ -10,6 +10,7 @@
 #include <vela/common/IWrapperSoapSerializer.h>
 #include <vela/common/WrapperClassHandler.h>
 
+#include "services/mirror/DispatchOperation.h"
 #include "services/mirror/MirrorTwoService.h"
 
 class MirrorTwoWrapper : public WrapperClassHandler {
@@ -31,12 +32,7 @@ class MirrorTwoWrapper : public WrapperClassHandler {
   int echoNestedStruct(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz);
   int echoNestedArray(IWrapperSoapSerializer& sz, IWrapperSoapDeSerializer& dz);
 
-  typedef int (MirrorTwoWrapper::*Operation)(IWrapperSoapSerializer&, IWrapperSoapDeSerializer&);
-  struct OperationEntry {
-    const VelaChar* name;
-    Operation run;
-  };
-  static const OperationEntry kOperations[];
+  static const OperationEntry<MirrorTwoWrapper> kOperations[];
 
   std::unique_ptr<MirrorTwoService> service_;
 };

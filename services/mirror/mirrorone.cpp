@@ -1,29 +1,12 @@
 // The two exports of the mirrorone library.
-#include <new>
-
 #include <vela/common/BasicHandler.h>
 
+#include "services/mirror/LibraryExports.h"
 #include "services/mirror/MirrorOneWrapper.h"
 
 extern "C" {
 
-VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  if (!inst) return FAIL;
-  MirrorOneWrapper* wrapper = nullptr;
-  try {
-    wrapper = new MirrorOneWrapper;
-  } catch (const std::bad_alloc&) {
-    return FAIL;  // nothing may escape into the engine
-  }
-  wrapper->Init();
-  *inst = wrapper;
-  return SUCCESS;
-}
+VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return CreateWrapperInstance<MirrorOneWrapper>(inst); }
 
-VELA_EXPORT int DestroyInstance(BasicHandler* inst) {
-  if (!inst) return FAIL;
-  inst->Fini();
-  delete inst;
-  return SUCCESS;
-}
+VELA_EXPORT int DestroyInstance(BasicHandler* inst) { return DestroyWrapperInstance(inst); }
 }
