@@ -3,17 +3,9 @@
 
 #include <ctime>
 #include <new>
+#include <type_traits>
 
 #include <vela/common/GDefine.h>
-
-namespace {
-
-template <typename T>
-void* NewOf(int count) {
-  return new (std::nothrow) T[count]();
-}
-
-}  // namespace
 
 bool IsTextType(XsdType type) {
   switch (type) {
@@ -29,23 +21,28 @@ bool IsTextType(XsdType type) {
   }
 }
 
-void* NewArrayStorage(XsdType elementType, int count) {
-  if (count <= 0) return nullptr;
+namespace {
+
+// Calls visit with a null pointer of the C++ type that holds elements of the
+// given type; no call for a type without basic storage. The one place that
+// pairs element types with their storage.
+template <typename Visit>
+void VisitStorageType(XsdType elementType, Visit&& visit) {
   switch (elementType) {
     case XSD_INT:
     case XSD_BOOL:
     case XSD_LONG:
     case XSD_DURATION:
-    case XSD_INTEGER: return NewOf<int>(count);
+    case XSD_INTEGER: visit(static_cast<int*>(nullptr)); return;
     case XSD_UNSIGNEDINT:
-    case XSD_UNSIGNEDLONG: return NewOf<unsigned int>(count);
-    case XSD_FLOAT: return NewOf<float>(count);
+    case XSD_UNSIGNEDLONG: visit(static_cast<unsigned int*>(nullptr)); return;
+    case XSD_FLOAT: visit(static_cast<float*>(nullptr)); return;
     case XSD_DOUBLE:
-    case XSD_DECIMAL: return NewOf<double>(count);
-    case XSD_SHORT: return NewOf<short>(count);
-    case XSD_UNSIGNEDSHORT: return NewOf<unsigned short>(count);
-    case XSD_CHAR: return NewOf<char>(count);
-    case XSD_UNSIGNED_CHAR: return NewOf<unsigned char>(count);
+    case XSD_DECIMAL: visit(static_cast<double*>(nullptr)); return;
+    case XSD_SHORT: visit(static_cast<short*>(nullptr)); return;
+    case XSD_UNSIGNEDSHORT: visit(static_cast<unsigned short*>(nullptr)); return;
+    case XSD_CHAR: visit(static_cast<char*>(nullptr)); return;
+    case XSD_UNSIGNED_CHAR: visit(static_cast<unsigned char*>(nullptr)); return;
     case XSD_DATETIME:
     case XSD_TIME:
     case XSD_DATE:
@@ -53,41 +50,30 @@ void* NewArrayStorage(XsdType elementType, int count) {
     case XSD_YEAR:
     case XSD_MONTHDAY:
     case XSD_DAY:
-    case XSD_MONTH: return NewOf<struct tm>(count);
+    case XSD_MONTH: visit(static_cast<struct tm*>(nullptr)); return;
     default:
-      if (IsTextType(elementType)) return NewOf<VelaString>(count);
-      return nullptr;
+      if (IsTextType(elementType)) visit(static_cast<VelaString*>(nullptr));
+      return;
   }
+}
+
+}  // namespace
+
+void* NewArrayStorage(XsdType elementType, int count) {
+  if (count <= 0) return nullptr;
+  void* storage = nullptr;
+  VisitStorageType(elementType, [&](auto* kind) {
+    using T = std::remove_pointer_t<decltype(kind)>;
+    storage = new (std::nothrow) T[count]();
+  });
+  return storage;
 }
 
 void DeleteArrayStorage(XsdType elementType, void* storage) {
   if (!storage) return;
-  switch (elementType) {
-    case XSD_INT:
-    case XSD_BOOL:
-    case XSD_LONG:
-    case XSD_DURATION:
-    case XSD_INTEGER: delete[] static_cast<int*>(storage); return;
-    case XSD_UNSIGNEDINT:
-    case XSD_UNSIGNEDLONG: delete[] static_cast<unsigned int*>(storage); return;
-    case XSD_FLOAT: delete[] static_cast<float*>(storage); return;
-    case XSD_DOUBLE:
-    case XSD_DECIMAL: delete[] static_cast<double*>(storage); return;
-    case XSD_SHORT: delete[] static_cast<short*>(storage); return;
-    case XSD_UNSIGNEDSHORT: delete[] static_cast<unsigned short*>(storage); return;
-    case XSD_CHAR: delete[] static_cast<char*>(storage); return;
-    case XSD_UNSIGNED_CHAR: delete[] static_cast<unsigned char*>(storage); return;
-    case XSD_DATETIME:
-    case XSD_TIME:
-    case XSD_DATE:
-    case XSD_YEARMONTH:
-    case XSD_YEAR:
-    case XSD_MONTHDAY:
-    case XSD_DAY:
-    case XSD_MONTH: delete[] static_cast<struct tm*>(storage); return;
-    default:
-      if (IsTextType(elementType)) delete[] static_cast<VelaString*>(storage);
-      // Storage of any other type was never allocated here; leave it alone.
-      return;
-  }
+  // Storage of a type without basic storage was never allocated here; it is left alone.
+  VisitStorageType(elementType, [&](auto* kind) {
+    using T = std::remove_pointer_t<decltype(kind)>;
+    delete[] static_cast<T*>(storage);
+  });
 }
