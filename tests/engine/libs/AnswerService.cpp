@@ -6,13 +6,14 @@
 //   throwNow()     -> throws (a misbehaving service)
 // Each answer is <method>Response with one string "return".
 #include <cstdio>
-#include <new>
 #include <stdexcept>
 #include <string>
 
 #include <vela/common/IWrapperSoapDeSerializer.h>
 #include <vela/common/IWrapperSoapSerializer.h>
 #include <vela/common/WrapperClassHandler.h>
+
+#include "tests/engine/libs/InstanceExports.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ class AnswerService : public WrapperClassHandler {
 
 }  // namespace
 
-extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  *inst = new (std::nothrow) AnswerService();
-  return *inst ? SUCCESS : FAIL;
-}
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return NewInstance<AnswerService>(inst); }
 
-extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) {
-  if (inst == nullptr) return FAIL;
-  delete inst;
-  return SUCCESS;
-}
+extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) { return DeleteInstance(inst); }

@@ -1,7 +1,7 @@
 // Test service whose Invoke fails without writing anything.
-#include <new>
-
 #include <vela/common/WrapperClassHandler.h>
+
+#include "tests/engine/libs/InstanceExports.h"
 
 namespace {
 class FailService : public WrapperClassHandler {
@@ -13,13 +13,6 @@ class FailService : public WrapperClassHandler {
 };
 }  // namespace
 
-extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  *inst = new (std::nothrow) FailService();
-  return *inst ? SUCCESS : FAIL;
-}
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return NewInstance<FailService>(inst); }
 
-extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) {
-  if (inst == nullptr) return FAIL;
-  delete inst;
-  return SUCCESS;
-}
+extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) { return DeleteInstance(inst); }

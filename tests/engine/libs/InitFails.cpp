@@ -1,9 +1,10 @@
 // Test library whose instances refuse Init; counts Fini calls and live
 // instances through extra exports so a test can see the cleanup.
 #include <atomic>
-#include <new>
 
 #include <vela/common/WrapperClassHandler.h>
+
+#include "tests/engine/libs/InstanceExports.h"
 
 namespace {
 std::atomic<int> finiCalls{0};
@@ -23,16 +24,9 @@ class Refusing : public WrapperClassHandler {
 };
 }  // namespace
 
-extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  *inst = new (std::nothrow) Refusing();
-  return *inst ? SUCCESS : FAIL;
-}
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return NewInstance<Refusing>(inst); }
 
-extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) {
-  if (inst == nullptr) return FAIL;
-  delete inst;
-  return SUCCESS;
-}
+extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) { return DeleteInstance(inst); }
 
 extern "C" VELA_EXPORT int InitFailsFiniCalls() { return finiCalls; }
 extern "C" VELA_EXPORT int InitFailsLive() { return live; }

@@ -1,8 +1,8 @@
 // Test library that lacks the DestroyInstance export; the engine must
 // refuse it.
-#include <new>
-
 #include <vela/common/PlainHandler.h>
+
+#include "tests/engine/libs/InstanceExports.h"
 
 namespace {
 class Idle : public PlainHandler {
@@ -19,7 +19,4 @@ class Idle : public PlainHandler {
 };
 }  // namespace
 
-extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  *inst = new (std::nothrow) Idle();
-  return *inst ? SUCCESS : FAIL;
-}
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return NewInstance<Idle>(inst); }

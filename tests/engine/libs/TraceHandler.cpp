@@ -6,13 +6,14 @@
 // "<label> fault". Built as tracehandler, and as failhandler, whose Invoke
 // fails after recording.
 #include <cstdio>
-#include <new>
 #include <stdexcept>
 #include <string>
 
 #include <vela/common/IWrapperSoapDeSerializer.h>
 #include <vela/common/IWrapperSoapSerializer.h>
 #include <vela/common/PlainHandler.h>
+
+#include "tests/engine/libs/InstanceExports.h"
 
 namespace {
 
@@ -68,13 +69,6 @@ class TraceHandler : public PlainHandler {
 
 }  // namespace
 
-extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) {
-  *inst = new (std::nothrow) TraceHandler();
-  return *inst ? SUCCESS : FAIL;
-}
+extern "C" VELA_EXPORT int GetClassInstance(BasicHandler** inst) { return NewInstance<TraceHandler>(inst); }
 
-extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) {
-  if (inst == nullptr) return FAIL;
-  delete inst;
-  return SUCCESS;
-}
+extern "C" VELA_EXPORT int DestroyInstance(BasicHandler* inst) { return DeleteInstance(inst); }
