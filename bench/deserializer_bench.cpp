@@ -3,21 +3,17 @@
 // wrapper's reads), and the heap allocations one request costs when warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/TransportStream.h"
 #include "engine/parse/SoapDeSerializer.h"
 #include "engine/soap/ServerSide.h"
 
 namespace {
-
-std::atomic<long> g_allocations(0);
 
 struct Body {
   const std::string* text;
@@ -82,12 +78,12 @@ void BM_EchoString(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     Request request(text);
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = ThreadAllocations();
     deser.Init();
     if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(deser.GetMethodName());
     benchmark::DoNotOptimize(deser.GetString());
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += ThreadAllocations() - before;
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
@@ -103,7 +99,7 @@ void BM_StringArray(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     Request request(text);
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = ThreadAllocations();
     deser.Init();
     if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(deser.GetMethodName());
@@ -111,7 +107,7 @@ void BM_StringArray(benchmark::State& state) {
     ArrayRecord rec = {new VelaString[size], size};
     if (deser.GetArray(&rec, XSD_STRING) != 0) state.SkipWithError("array not read");
     delete[] static_cast<VelaString*>(rec.pElements);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += ThreadAllocations() - before;
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
@@ -120,24 +116,5 @@ void BM_StringArray(benchmark::State& state) {
 BENCHMARK(BM_StringArray)->Arg(100);
 
 }  // namespace
-
-// Counting allocator for the allocation counters above. The replaced
-// operators pair malloc and free themselves, which g++ cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();

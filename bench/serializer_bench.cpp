@@ -3,17 +3,14 @@
 // never allocates; the counters show what the response model costs).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/soap/ServerSide.h"
 #include "engine/soap/SoapSerializer.h"
 
 namespace {
 
-std::atomic<long> g_allocations(0);
 long g_appAllocations = 0;   // made by the "service" (the array it returns)
 long g_writeAllocations = 0; // made while WriteResponse writes the envelope
 
@@ -43,24 +40,24 @@ void EchoString(SoapSerializer& s, TransportStream* stream) {
   s.UseSoapVersion(0);
   s.createSoapMethod("echoStringResponse", s.getNewNamespacePrefix(), "http://soapinterop.org/");
   s.AddOutputParam("return", "Hello, world & friends", XSD_STRING);
-  const long before = g_allocations.load();
+  const long before = ThreadAllocations();
   s.WriteResponse(stream);
-  g_writeAllocations += g_allocations.load() - before;
+  g_writeAllocations += ThreadAllocations() - before;
 }
 
 void StringArray(SoapSerializer& s, TransportStream* stream) {
   s.Reset();
   s.UseSoapVersion(0);
   s.createSoapMethod("echoStringArrayResponse", s.getNewNamespacePrefix(), "http://soapinterop.org/");
-  const long appStart = g_allocations.load();
+  const long appStart = ThreadAllocations();
   VelaString* items = new VelaString[100];
   for (int i = 0; i < 100; ++i) items[i] = "item text number " + std::to_string(i);
-  g_appAllocations += g_allocations.load() - appStart;
+  g_appAllocations += ThreadAllocations() - appStart;
   ArrayRecord record = {items, 100};
   s.AddOutputParam("return", &record, XSD_STRING);  // the engine frees it (server)
-  const long before = g_allocations.load();
+  const long before = ThreadAllocations();
   s.WriteResponse(stream);
-  g_writeAllocations += g_allocations.load() - before;
+  g_writeAllocations += ThreadAllocations() - before;
 }
 
 template <void (*Respond)(SoapSerializer&, TransportStream*)>
@@ -71,11 +68,11 @@ void BM_Response(benchmark::State& state) {
   TransportStream stream = MakeStream(&sink);
   for (int i = 0; i < 100; ++i) Respond(serializer, &stream);  // warm-up
 
-  const long before = g_allocations.load();
+  const long before = ThreadAllocations();
   g_appAllocations = 0;
   g_writeAllocations = 0;
   for (auto _ : state) Respond(serializer, &stream);
-  const long allocations = g_allocations.load() - before - g_appAllocations;
+  const long allocations = ThreadAllocations() - before - g_appAllocations;
 
   state.counters["responses/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
@@ -96,23 +93,5 @@ BENCHMARK(BM_EchoStringResponse);
 BENCHMARK(BM_StringArray100Response);
 
 }  // namespace
-
-// Counting allocator for the allocation counters above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
