@@ -1,14 +1,10 @@
 // Starting, talking to and stopping a vela_server for a test.
 #include "ServerProcess.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,41 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackClient.h"
+#include "tests/support/WaitForChild.h"
+
 extern char** environ;
 
 namespace {
 
 // The server stops by itself after this long even if a test never ends.
 const char kServerLifetime[] = "300";
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -107,7 +77,7 @@ ServerProcess::ServerProcess(const std::string& descriptor, const std::string& u
   }
   conf.close();
 
-  int port = FreePort();
+  int port = FreeLoopbackPort();
   std::string portText = std::to_string(port);
   std::string homeVariable = "VELA_HOME=" + home_;
   std::vector<char*> environment;
@@ -132,7 +102,7 @@ ServerProcess::ServerProcess(const std::string& descriptor, const std::string& u
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    int fd = Connect(port);
+    int fd = ConnectTo(port);
     if (fd >= 0) {
       close(fd);
       port_ = port;
@@ -149,15 +119,7 @@ ServerProcess::ServerProcess(const std::string& descriptor, const std::string& u
 ServerProcess::~ServerProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);  // timeout passes it on to the server
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (waitpid(pid_, nullptr, WNOHANG) != pid_) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForChild(pid_, 5000);
   }
   if (!home_.empty()) {
     std::error_code ignored;
@@ -167,30 +129,13 @@ ServerProcess::~ServerProcess() {
 
 HttpReply ServerProcess::Post(const std::string& path, const std::string& body,
                               const std::map<std::string, std::string>& headers) const {
-  int fd = Connect(port_);
+  int fd = ConnectTo(port_);
   if (fd < 0) return HttpReply();
   std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   for (const auto& header : headers) request += header.first + ": " + header.second + "\r\n";
   request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  size_t sent = 0;
-  while (sent < request.size()) {
-    ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
-  }
-  std::string raw;
-  char buffer[8192];
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-    if (left <= 0) break;
-    pollfd wait = {fd, POLLIN, 0};
-    if (poll(&wait, 1, left) <= 0) break;
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    raw.append(buffer, static_cast<size_t>(n));
-  }
+  SendAll(fd, request);
+  std::string raw = ReadUntilClosed(fd, 30000);
   close(fd);
   return ParseReply(raw);
 }
