@@ -10,19 +10,29 @@
 
 BasicTypeWriter::BasicTypeWriter() { number_[0] = '\0'; }
 
-const VelaChar* BasicTypeWriter::Build(const VelaChar* name, const VelaChar* valueText, XsdType type) {
+namespace {
+
+// <name xsi:type="xsd:type">, the value as appendValue writes it, </name>.
+template <typename AppendValue>
+const VelaChar* BuildElement(VelaString& element, const VelaChar* name, XsdType type, AppendValue appendValue) {
   if (!name) name = "";
-  element_.clear();
-  element_ += '<';
-  element_ += name;
-  element_ += " xsi:type=\"xsd:";
-  element_ += TypeNameOf(type);
-  element_ += "\">";
-  element_ += valueText;
-  element_ += "</";
-  element_ += name;
-  element_ += '>';
-  return element_.c_str();
+  element.clear();
+  element += '<';
+  element += name;
+  element += " xsi:type=\"xsd:";
+  element += TypeNameOf(type);
+  element += "\">";
+  appendValue(element);
+  element += "</";
+  element += name;
+  element += '>';
+  return element.c_str();
+}
+
+}  // namespace
+
+const VelaChar* BasicTypeWriter::Build(const VelaChar* name, const VelaChar* valueText, XsdType type) {
+  return BuildElement(element_, name, type, [valueText](VelaString& element) { element += valueText; });
 }
 
 const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, int value, XsdType type) {
@@ -77,18 +87,7 @@ const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, double value
 }
 
 const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const VelaChar* value, XsdType type) {
-  if (!name) name = "";
-  element_.clear();
-  element_ += '<';
-  element_ += name;
-  element_ += " xsi:type=\"xsd:";
-  element_ += TypeNameOf(type);
-  element_ += "\">";
-  AppendEscaped(element_, value);
-  element_ += "</";
-  element_ += name;
-  element_ += '>';
-  return element_.c_str();
+  return BuildElement(element_, name, type, [value](VelaString& element) { AppendEscaped(element, value); });
 }
 
 const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const struct tm& value, XsdType type) {
