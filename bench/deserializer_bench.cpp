@@ -71,9 +71,10 @@ class Xerces {
   }
 };
 
-void BM_EchoString(benchmark::State& state) {
-  static Xerces xerces;
-  std::string text = EchoStringRequest();
+// Each iteration is one request: Init, SetInputStream, the method name, then
+// what `read` takes from it. Reports requests, bytes and allocations per request.
+template <typename Read>
+void ReadEachRequest(benchmark::State& state, const std::string& text, Read read) {
   SoapDeSerializer deser;
   long allocations = 0;
   for (auto _ : state) {
@@ -82,36 +83,29 @@ void BM_EchoString(benchmark::State& state) {
     deser.Init();
     if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(deser.GetMethodName());
-    benchmark::DoNotOptimize(deser.GetString());
+    read(deser);
     allocations += ThreadAllocations() - before;
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["allocs/request"] = static_cast<double>(allocations) / state.iterations();
 }
+
+void BM_EchoString(benchmark::State& state) {
+  static Xerces xerces;
+  ReadEachRequest(state, EchoStringRequest(),
+                  [](SoapDeSerializer& deser) { benchmark::DoNotOptimize(deser.GetString()); });
+}
 BENCHMARK(BM_EchoString);
 
 void BM_StringArray(benchmark::State& state) {
   static Xerces xerces;
-  int n = static_cast<int>(state.range(0));
-  std::string text = StringArrayRequest(n);
-  SoapDeSerializer deser;
-  long allocations = 0;
-  for (auto _ : state) {
-    Request request(text);
-    long before = ThreadAllocations();
-    deser.Init();
-    if (deser.SetInputStream(&request.stream) != 0) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(deser.GetMethodName());
+  ReadEachRequest(state, StringArrayRequest(static_cast<int>(state.range(0))), [&state](SoapDeSerializer& deser) {
     int size = deser.GetArraySize();
     ArrayRecord rec = {new VelaString[size], size};
     if (deser.GetArray(&rec, XSD_STRING) != 0) state.SkipWithError("array not read");
     delete[] static_cast<VelaString*>(rec.pElements);
-    allocations += ThreadAllocations() - before;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  state.counters["allocs/request"] = static_cast<double>(allocations) / state.iterations();
+  });
 }
 BENCHMARK(BM_StringArray)->Arg(100);
 
