@@ -1,54 +1,22 @@
 // Test support for starting and talking to vela_server.
 #include "VelaServerProcess.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+
+#include "tests/support/WaitForChild.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
-// Waits up to `limitMs` for the child to end; kills it when it does not.
-int WaitFor(pid_t pid, int limitMs) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 
@@ -62,7 +30,7 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
   for (const auto& wsdl : wsdls) home_.Write("Vela/wsdls/" + wsdl.first + ".wsdl", wsdl.second);
 
   for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
-    int port = FreePort();
+    int port = FreeLoopbackPort();
     std::string portText = std::to_string(port);
     std::string timeout = std::to_string(readTimeoutMs);
     pid_t pid = fork();
@@ -102,7 +70,7 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
 VelaServerProcess::~VelaServerProcess() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    WaitFor(pid_, 5000);
+    WaitForChild(pid_, 5000);
   }
 }
 
@@ -112,47 +80,6 @@ bool VelaServerProcess::Alive() const {
   if (fd < 0) return false;
   close(fd);
   return true;
-}
-
-int ConnectTo(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool SendAll(int fd, const std::string& data) {
-  size_t at = 0;
-  while (at < data.size()) {
-    ssize_t sent = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    at += static_cast<size_t>(sent);
-  }
-  return true;
-}
-
-std::string ReadUntilClosed(int fd, int limitMs) {
-  std::string answer;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-  char buffer[65536];
-  for (;;) {
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-    if (left <= 0) break;
-    pollfd wait = {fd, POLLIN, 0};
-    if (poll(&wait, 1, left) <= 0) break;
-    ssize_t count = recv(fd, buffer, sizeof buffer, 0);
-    if (count <= 0) break;
-    answer.append(buffer, static_cast<size_t>(count));
-  }
-  return answer;
 }
 
 std::string Exchange(int port, const std::string& request, int limitMs) {
@@ -200,5 +127,5 @@ int RunServerCommand(const std::vector<std::string>& args, std::string* output) 
     }
   }
   close(pipeFds[0]);
-  return WaitFor(pid, 1000);
+  return WaitForChild(pid, 1000);
 }

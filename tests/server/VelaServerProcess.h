@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/deploy/TempFolder.h"
+#include "tests/support/LoopbackClient.h"
 
 class VelaServerProcess {
  public:
@@ -30,11 +31,6 @@ class VelaServerProcess {
   int port_ = 0;
 };
 
-// A connection to 127.0.0.1:port (-1 on failure).
-int ConnectTo(int port);
-bool SendAll(int fd, const std::string& data);
-// Everything the peer sends until it closes, or until `limitMs` passed.
-std::string ReadUntilClosed(int fd, int limitMs);
 // One request on a fresh connection; the whole answer.
 std::string Exchange(int port, const std::string& request, int limitMs = 5000);
 // The status code of an HTTP answer, 0 when there is none.
