@@ -79,15 +79,43 @@ HttpRequestReader::State HttpRequestReader::Fail(int status) {
 
 size_t HttpRequestReader::BodyBytesMissing() const {
   if (!HeaderComplete() || state_ != NeedMore) return 0;
-  size_t have = buffer_.size() - headerEnd_;
+  size_t have = request_.body.size();
   return have >= contentLength_ ? 0 : contentLength_ - have;
 }
 
+bool HttpRequestReader::KeepAlive() const {
+  // Connection is a comma-separated list of case-insensitive tokens.
+  bool close = false, keep = false;
+  for (const auto& header : request_.headers) {
+    if (!EqualsNoCase(header.first, "Connection")) continue;
+    const std::string& value = header.second;
+    size_t at = 0;
+    while (at <= value.size()) {
+      size_t comma = value.find(',', at);
+      if (comma == std::string::npos) comma = value.size();
+      std::string token = Trim(value.substr(at, comma - at));
+      if (EqualsNoCase(token, "close")) close = true;
+      if (EqualsNoCase(token, "keep-alive")) keep = true;
+      at = comma + 1;
+    }
+  }
+  if (close) return false;
+  return request_.version == "HTTP/1.1" || keep;
+}
+
 HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) {
-  if (state_ != NeedMore || size == 0) return state_;
+  if (size == 0) return state_;
+  if (state_ == Complete) {
+    rest_.append(data, size);
+    return state_;
+  }
+  if (state_ != NeedMore) return state_;
   if (HeaderComplete()) {
+    // Body bytes go straight into the request.
     size_t missing = BodyBytesMissing();
-    buffer_.append(data, size < missing ? size : missing);
+    size_t take = size < missing ? size : missing;
+    request_.body.append(data, take);
+    if (take < size) rest_.append(data + take, size - take);
     return CheckBody();
   }
   buffer_.append(data, size);
@@ -150,6 +178,14 @@ HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
     haveLength = true;
   }
   headerEnd_ = end;
+  // What arrived beyond the header section: body, then perhaps the next
+  // request. The header bytes are no longer needed.
+  size_t bodyHere = buffer_.size() - end < contentLength_ ? buffer_.size() - end : contentLength_;
+  request_.body.reserve(contentLength_ < (1u << 20) ? contentLength_ : (1u << 20));
+  request_.body.assign(buffer_, end, bodyHere);
+  if (end + bodyHere < buffer_.size()) rest_.assign(buffer_, end + bodyHere, std::string::npos);
+  buffer_.clear();
+  buffer_.shrink_to_fit();
   return CheckBody();
 }
 
@@ -188,10 +224,7 @@ bool HttpRequestReader::ParseHeaderLine(const std::string& line) {
 }
 
 HttpRequestReader::State HttpRequestReader::CheckBody() {
-  if (buffer_.size() - headerEnd_ < contentLength_) return state_;
-  request_.body = buffer_.substr(headerEnd_, contentLength_);
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  if (request_.body.size() < contentLength_) return state_;
   state_ = Complete;
   return state_;
 }

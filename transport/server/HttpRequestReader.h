@@ -30,7 +30,8 @@ class HttpRequestReader {
   explicit HttpRequestReader(const HttpLimits& limits = HttpLimits());
 
   // Takes the next bytes of the connection. Bytes after a complete request
-  // are ignored. Returns the state afterwards.
+  // (the start of a pipelined next one) are kept for TakeRest. Returns the
+  // state afterwards.
   State Feed(const char* data, size_t size);
   State GetState() const { return state_; }
 
@@ -47,6 +48,11 @@ class HttpRequestReader {
 
   // The request; complete only in state Complete.
   const HttpRequest& GetRequest() const { return request_; }
+  // The bytes received after the complete request; empties them.
+  std::string TakeRest() { return std::move(rest_); }
+  // True when the connection may carry another request after this one:
+  // HTTP/1.1 unless "Connection: close", HTTP/1.0 only with "keep-alive".
+  bool KeepAlive() const;
 
  private:
   State Fail(int status);
@@ -66,6 +72,7 @@ class HttpRequestReader {
   size_t contentLength_;
   bool expectsContinue_;
   HttpRequest request_;
+  std::string rest_;
 };
 
 #endif

@@ -37,12 +37,19 @@ std::string HttpDate(std::time_t when) {
 }
 
 std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
-                              const std::string& extra) {
+                              const std::string& extra, bool keepAlive) {
   if (status < 100 || status > 999) status = 500;
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + HttpReasonPhrase(status) + "\r\n";
   if (!contentType.empty()) head += "Content-Type: " + contentType + "\r\n";
-  head += "Date: " + HttpDate(when) + "\r\n";
-  head += "Connection: close\r\n";
+  // The date text changes once a second; most heads reuse it.
+  static thread_local std::time_t cachedWhen = -1;
+  static thread_local std::string cachedDate;
+  if (when != cachedWhen) {
+    cachedDate = HttpDate(when);
+    cachedWhen = when;
+  }
+  head += "Date: " + cachedDate + "\r\n";
+  head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
   if (status == 401) head += "WWW-Authenticate: Basic realm=\"Vela\"\r\n";
   head += extra;
   head += "\r\n";
