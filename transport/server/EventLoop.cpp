@@ -91,6 +91,10 @@ int EventLoop::Run(volatile const int* stop) {
   // Accepting must never block the loop.
   int flags = fcntl(listener_, F_GETFL, 0);
   if (flags < 0 || fcntl(listener_, F_SETFL, flags | O_NONBLOCK) != 0) return 1;
+  // A connection is handed over once its first bytes are in, so that most
+  // requests are read, served and answered without a wait in between.
+  int deferSeconds = 1;
+  setsockopt(listener_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return 1;
   epoll_event event = {};
@@ -178,6 +182,7 @@ void EventLoop::Accept(Clock::time_point now) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     Entry& entry = connections_[fd];
     entry.connection.reset(new Connection(fd, options_, now));
+    entry.connection->OnReadable(now);
     Update(fd);
   }
 }
@@ -206,14 +211,14 @@ void EventLoop::Update(int fd) {
   Entry& entry = found->second;
   Connection* connection = entry.connection.get();
   if (connection->GetPhase() == Connection::Done) {
-    if (entry.registered) epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    connections_.erase(found);  // closes the socket
+    connections_.erase(found);  // closing the socket takes it out of the set
     return;
   }
+  // Output waiting: only writability matters. Otherwise input is watched,
+  // also while a whole request waits for its turn (that is served in the
+  // same round), which saves two changes of interest per request.
   // Hang-ups and errors are reported whatever the interest.
-  uint32_t wanted = 0;
-  if (connection->WantsRead()) wanted |= EPOLLIN;
-  if (connection->WantsWrite()) wanted |= EPOLLOUT;
+  uint32_t wanted = connection->WantsWrite() ? EPOLLOUT : EPOLLIN;
   if (!entry.registered || wanted != entry.events) {
     epoll_event event = {};
     event.events = wanted;
