@@ -79,7 +79,7 @@ results=$home/results
 run() {  # server name port case body conns keep
   url=http://127.0.0.1:$3/
   [ "$1" = vela ] && url=http://127.0.0.1:$3/vela/mirrorone
-  line=$("$SOAPBENCH" -c "$5" -d "$secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4") || line="rps=0 errors=-1"
+  line=$("$SOAPBENCH" -c "$5" -d "$secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4" 2>/dev/null) || line="rps=0 errors=-1"
   rps=$(echo "$line" | sed -n 's/.*rps=\([0-9.]*\).*/\1/p')
   errors=$(echo "$line" | sed -n 's/.*errors=\([0-9-]*\).*/\1/p')
   echo "$2 $1 ${rps:-0} ${errors:-0}" >>"$results"

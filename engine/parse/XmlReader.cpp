@@ -7,6 +7,7 @@
 #include <new>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXException.hpp>
@@ -17,7 +18,10 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/XMLUniDefs.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
+#include "engine/parse/PrologScan.h"
 #include "engine/parse/RecyclingMemoryManager.h"
 #include "engine/parse/Utf8Text.h"
 
@@ -62,34 +66,80 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
   }
 };
 
-XmlReader::XmlReader(ContentHandler* content) : memory_(new RecyclingMemoryManager), guard_(new Guard) {
-  parser_ = XMLReaderFactory::createXMLReader(memory_.get());
-  parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-  parser_->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
-  parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
-  parser_->setFeature(XMLUni::fgXercesDynamic, false);
-  parser_->setFeature(XMLUni::fgXercesSchema, false);
-  parser_->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
-  parser_->setFeature(XMLUni::fgXercesLoadSchema, false);
-  parser_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  parser_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  parser_->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
-  parser_->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
-  parser_->setContentHandler(content);
-  parser_->setErrorHandler(guard_.get());
-  parser_->setLexicalHandler(guard_.get());
-  parser_->setEntityResolver(guard_.get());
+namespace {
+
+// The bodies' buffer id, kept as XMLCh so that no transcoding happens per parse.
+const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
+
+// The full scanner tells the reader of every document type declaration,
+// also one without internal subset or external id, which never reaches the
+// lexical handler.
+class DoctypeRefusingReader : public SAX2XMLReaderImpl {
+ public:
+  explicit DoctypeRefusingReader(MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
+                   const bool) override {
+    throw DoctypeRefused();
+  }
+};
+
+}  // namespace
+
+XmlReader::XmlReader(ContentHandler* content)
+    : memory_(new RecyclingMemoryManager), guard_(new Guard), content_(content) {
+  fast_ = NewParser(true);
 }
 
-XmlReader::~XmlReader() { delete parser_; }
+XmlReader::~XmlReader() {
+  delete fast_;
+  delete full_;
+}
+
+SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
+  SAX2XMLReader* parser;
+  if (wellFormednessOnly) {
+    parser = XMLReaderFactory::createXMLReader(memory_.get());
+    parser->setProperty(XMLUni::fgXercesScannerName, const_cast<XMLCh*>(XMLUni::fgWFXMLScanner));
+  } else {
+    parser = new (memory_.get()) DoctypeRefusingReader(memory_.get());
+  }
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+  parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  parser->setFeature(XMLUni::fgXercesDynamic, false);
+  parser->setFeature(XMLUni::fgXercesSchema, false);
+  parser->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
+  parser->setFeature(XMLUni::fgXercesLoadSchema, false);
+  parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  parser->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  parser->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
+  parser->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
+  parser->setContentHandler(content_);
+  parser->setErrorHandler(guard_.get());
+  parser->setLexicalHandler(guard_.get());
+  parser->setEntityResolver(guard_.get());
+  return parser;
+}
 
 XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
   guard_->Reset();
   error_.clear();
-  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "bufferid", false, memory_.get());
+  // The well-formedness scanner skips a document type declaration without
+  // a word, so it only sees bodies known to have none.
+  PrologKind prolog = ScanProlog(data, size);
+  if (prolog == PROLOG_DOCTYPE) {
+    error_ = "document type declaration not allowed";
+    return XML_DOCTYPE;
+  }
+  SAX2XMLReader* parser = fast_;
+  if (prolog == PROLOG_UNSURE) {
+    if (!full_) full_ = NewParser(false);
+    parser = full_;
+  }
+  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, kBufferId, false, memory_.get());
   Result result = XML_OK;
   try {
-    parser_->parse(source);
+    parser->parse(source);
   } catch (const DoctypeRefused&) {
     error_ = "document type declaration not allowed";
     return XML_DOCTYPE;

@@ -1,5 +1,8 @@
 // A reusable Xerces-C SAX2 reader set up for SOAP bodies: namespaces on,
 // no validation, no document type declaration, no entity ever resolved.
+// Bodies whose prolog is known to be free of a declaration go to the
+// well-formedness scanner, which is the faster one; the others go to the
+// full scanner, which reports a declaration as soon as it starts.
 #ifndef VELA_PARSE_XMLREADER_H
 #define VELA_PARSE_XMLREADER_H
 
@@ -41,9 +44,12 @@ class XmlReader {
 
  private:
   class Guard;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* NewParser(bool wellFormednessOnly);
   std::unique_ptr<RecyclingMemoryManager> memory_;  // outlives the parser
   std::unique_ptr<Guard> guard_;
-  XERCES_CPP_NAMESPACE::SAX2XMLReader* parser_ = nullptr;
+  XERCES_CPP_NAMESPACE::ContentHandler* content_;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* fast_ = nullptr;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* full_ = nullptr;  // made on first use
   std::string error_;
 };
 
