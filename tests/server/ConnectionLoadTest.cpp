@@ -242,6 +242,35 @@ TEST_F(ConnectionLoadTest, ManyConnectionsUnderLoadAllAnsweredRight) {
   EXPECT_GT(answered.load(), 256);
 }
 
+TEST_F(ConnectionLoadTest, ConnectionsBeyondTheBoundAreRefused) {
+  const int kBound = 8;
+  server_.reset(new VelaServerProcess(Descriptor(), {}, kReadTimeoutMs, kBound));
+  ASSERT_NE(0, Port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the start-up probe has gone
+  std::vector<int> open;
+  for (int i = 0; i < kBound; ++i) {
+    open.push_back(ConnectTo(Port()));
+    ASSERT_TRUE(SendAll(open.back(), EchoRequest("held" + std::to_string(i))));
+    EXPECT_TRUE(Echoes(ReadAnswer(open.back()), "held" + std::to_string(i)));
+  }
+  // One more is told so and closed; the open ones go on.
+  int extra = ConnectTo(Port());
+  ASSERT_GE(extra, 0);
+  SendAll(extra, EchoRequest("extra"));
+  EXPECT_EQ(503, StatusOf(ReadUntilClosed(extra, 3000)));
+  close(extra);
+  for (int i = 0; i < kBound; ++i) {
+    ASSERT_TRUE(SendAll(open[i], EchoRequest("again" + std::to_string(i))));
+    EXPECT_TRUE(Echoes(ReadAnswer(open[i]), "again" + std::to_string(i))) << i;
+  }
+  // Once one goes, a new one is taken.
+  close(open.back());
+  open.pop_back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Echoes(Exchange(Port(), EchoRequest("later", "close")), "later"));
+  for (int fd : open) close(fd);
+}
+
 TEST_F(ConnectionLoadTest, StopSignalEndsTheServerCleanly) {
   int fd = ConnectTo(Port());
   ASSERT_GE(fd, 0);

@@ -23,7 +23,7 @@ typedef std::chrono::steady_clock Clock;
 
 VelaServerProcess::VelaServerProcess(const std::string& descriptor,
                                      const std::vector<std::pair<std::string, std::string>>& wsdls,
-                                     int readTimeoutMs) {
+                                     int readTimeoutMs, int maxConnections) {
   home_.Write("velacpp.conf", "WSDDFILEPATH:server.wsdd\n");
   home_.Write("server.wsdd", descriptor);
   mkdir((home_.Path() + "/Vela").c_str(), 0755);
@@ -40,6 +40,7 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
       setenv("VELA_HOME", home_.Path().c_str(), 1);
       setenv("VELA_READ_TIMEOUT_MS", timeout.c_str(), 1);
       setenv("VELA_IDLE_TIMEOUT_MS", timeout.c_str(), 1);
+      if (maxConnections > 0) setenv("VELA_MAX_CONNECTIONS", std::to_string(maxConnections).c_str(), 1);
       int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
       execl(VELA_SERVER_PATH, VELA_SERVER_PATH, portText.c_str(), static_cast<char*>(nullptr));

@@ -15,8 +15,10 @@ class VelaServerProcess {
  public:
   // Writes velacpp.conf and `descriptor` as server.wsdd into the home, and
   // WSDL files from `wsdls` (name, text) into Vela/wsdls; then starts.
+  // `maxConnections` 0 keeps the server's own bound.
   VelaServerProcess(const std::string& descriptor,
-                    const std::vector<std::pair<std::string, std::string>>& wsdls, int readTimeoutMs);
+                    const std::vector<std::pair<std::string, std::string>>& wsdls, int readTimeoutMs,
+                    int maxConnections = 0);
   ~VelaServerProcess();
   VelaServerProcess(const VelaServerProcess&) = delete;
   VelaServerProcess& operator=(const VelaServerProcess&) = delete;

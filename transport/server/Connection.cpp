@@ -1,6 +1,8 @@
 // The per-connection state machine of vela_server.
 #include "transport/server/Connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,6 +100,13 @@ void Connection::Serve(Clock::time_point now) {
   ++served_;
   bool keep = !stopping_ && served_ < options_.maxRequests && reader_.KeepAlive();
   closeAfter_ = !keep;
+  if (keep && !noDelay_) {
+    // Answers that follow one another (pipelined requests) must not wait
+    // for the acknowledgement of the previous one.
+    int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    noDelay_ = true;
+  }
   AnswerRequest(reader_.GetRequest(), keep, &out_);
   if (keep) {
     std::string more = reader_.TakeRest();

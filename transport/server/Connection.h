@@ -70,6 +70,7 @@ class Connection {
   bool continueSent_ = false;
   bool closeAfter_ = false;
   bool stopping_ = false;
+  bool noDelay_ = false;
   int served_ = 0;
   int drainMs_ = 0;
   std::string rest_;  // bytes of pipelined requests not yet read

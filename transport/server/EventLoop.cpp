@@ -162,29 +162,28 @@ int EventLoop::Run(volatile const int* stop) {
 }
 
 void EventLoop::Accept(Clock::time_point now) {
-  for (int i = 0; i < 64 && accepting_; ++i) {
-    int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      int error = errno;
-      if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED) return;
-      Say("accept() failed");
-      if (const char* name = AcceptErrorName(error)) Say(name);
-      // Out of descriptors or buffers: the listener stays readable, so
-      // stop looking at it for a moment instead of spinning.
-      PauseAccepting(now);
-      return;
-    }
-    if (connections_.size() >= static_cast<size_t>(options_.maxConnections)) {
-      Refuse(fd);
-      continue;
-    }
-    int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    Entry& entry = connections_[fd];
-    entry.connection.reset(new Connection(fd, options_, now));
-    entry.connection->OnReadable(now);
-    Update(fd);
+  // One at a time: the listener stays readable while more wait, and a try
+  // that finds none would cost a call per connection.
+  if (!accepting_) return;
+  int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED) return;
+    Say("accept() failed");
+    if (const char* name = AcceptErrorName(error)) Say(name);
+    // Out of descriptors or buffers: the listener stays readable, so stop
+    // looking at it for a moment instead of spinning.
+    PauseAccepting(now);
+    return;
   }
+  if (connections_.size() >= static_cast<size_t>(options_.maxConnections)) {
+    Refuse(fd);
+    return;
+  }
+  Entry& entry = connections_[fd];
+  entry.connection.reset(new Connection(fd, options_, now));
+  entry.connection->OnReadable(now);
+  Update(fd);
 }
 
 void EventLoop::Refuse(int fd) {
@@ -214,6 +213,13 @@ void EventLoop::Update(int fd) {
     connections_.erase(found);  // closing the socket takes it out of the set
     return;
   }
+  if (connection->GetPhase() == Connection::Ready && !entry.queued) {
+    entry.queued = true;
+    turns_.push_back(fd);
+  }
+  // A request read at once is served in this round; the set need only
+  // know the connection if it is still open afterwards.
+  if (!entry.registered && connection->GetPhase() == Connection::Ready) return;
   // Output waiting: only writability matters. Otherwise input is watched,
   // also while a whole request waits for its turn (that is served in the
   // same round), which saves two changes of interest per request.
@@ -226,10 +232,6 @@ void EventLoop::Update(int fd) {
     epoll_ctl(epoll_, entry.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &event);
     entry.registered = true;
     entry.events = wanted;
-  }
-  if (connection->GetPhase() == Connection::Ready && !entry.queued) {
-    entry.queued = true;
-    turns_.push_back(fd);
   }
 }
 

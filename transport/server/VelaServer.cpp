@@ -4,7 +4,8 @@
 //
 // Environment (for tests): VELA_READ_TIMEOUT_MS and VELA_IDLE_TIMEOUT_MS
 // override the 10 s time-out for reading one request and the 15 s time-out
-// of an idle kept connection.
+// of an idle kept connection; VELA_MAX_CONNECTIONS lowers the bound of 1024
+// open connections.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
   options.readTimeoutMs = TimeoutMs("VELA_READ_TIMEOUT_MS", options.readTimeoutMs);
   options.idleTimeoutMs = TimeoutMs("VELA_IDLE_TIMEOUT_MS", options.idleTimeoutMs);
   options.maxConnections = ConnectionBound(options.maxConnections);
+  int lower = TimeoutMs("VELA_MAX_CONNECTIONS", options.maxConnections);
+  if (lower < options.maxConnections) options.maxConnections = lower;
   InstallStopHandlers();
   int status = RunEventLoop(listener, options, &stopRequested);
   close(listener);
