@@ -5,9 +5,16 @@
 
 namespace {
 
+struct TokenTable {
+  bool allowed[256] = {};
+  TokenTable() {
+    for (int c = 0x21; c < 0x7f; ++c) allowed[c] = std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
+  }
+};
+
 bool IsTokenChar(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7f) return false;
-  return std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
+  static const TokenTable table;
+  return table.allowed[c];
 }
 
 bool IsToken(const std::string& text) {
@@ -140,16 +147,18 @@ HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) 
 HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
   bool first = true;
   size_t pos = requestStart_;
+  request_.headers.reserve(16);
   while (pos < end) {
     size_t newline = buffer_.find('\n', pos);
-    std::string line = buffer_.substr(pos, newline - pos);
+    size_t length = newline - pos;
+    const char* line = buffer_.data() + pos;
     pos = newline + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) break;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length == 0) break;
     if (first) {
-      if (!ParseRequestLine(line)) return state_ == Failed ? state_ : Fail(400);
+      if (!ParseRequestLine(std::string(line, length))) return state_ == Failed ? state_ : Fail(400);
       first = false;
-    } else if (!ParseHeaderLine(line)) {
+    } else if (!ParseHeaderLine(line, length)) {
       return state_ == Failed ? state_ : Fail(400);
     }
   }
@@ -212,14 +221,22 @@ bool HttpRequestReader::ParseRequestLine(const std::string& line) {
   return true;
 }
 
-bool HttpRequestReader::ParseHeaderLine(const std::string& line) {
-  size_t colon = line.find(':');
-  if (colon == std::string::npos) return false;
-  std::string name = line.substr(0, colon);
-  if (!IsToken(name)) return false;  // also refuses folded continuation lines
-  std::string value = Trim(line.substr(colon + 1));
-  if (HasControl(value)) return false;
-  request_.headers.emplace_back(name, value);
+bool HttpRequestReader::ParseHeaderLine(const char* line, size_t length) {
+  const char* colon = static_cast<const char*>(std::memchr(line, ':', length));
+  if (colon == nullptr || colon == line) return false;
+  // A name is a token (this also refuses folded continuation lines).
+  for (const char* c = line; c < colon; ++c)
+    if (!IsTokenChar(static_cast<unsigned char>(*c))) return false;
+  const char* value = colon + 1;
+  const char* end = line + length;
+  while (value < end && (*value == ' ' || *value == '\t')) ++value;
+  while (end > value && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  for (const char* c = value; c < end; ++c) {
+    unsigned char u = static_cast<unsigned char>(*c);
+    if ((u < 0x20 && u != '\t') || u == 0x7f) return false;
+  }
+  request_.headers.emplace_back(std::string(line, static_cast<size_t>(colon - line)),
+                                std::string(value, static_cast<size_t>(end - value)));
   return true;
 }
 

@@ -58,7 +58,7 @@ class HttpRequestReader {
   State Fail(int status);
   State ParseHeaderSection(size_t end);
   bool ParseRequestLine(const std::string& line);
-  bool ParseHeaderLine(const std::string& line);
+  bool ParseHeaderLine(const char* line, size_t length);
   State CheckBody();
 
   HttpLimits limits_;
