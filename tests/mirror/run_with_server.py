@@ -176,6 +176,11 @@ def main():
         if server is not None:
             stop(server)
         log.close()
+        # A sanitizer report from the server fails the run, whatever the client saw.
+        with open(os.path.join(tmp, "server.log"), "rb") as f:
+            if re.search(rb"WARNING: ThreadSanitizer|ERROR: AddressSanitizer|runtime error:", f.read()):
+                print("the server's sanitizer reported a fault")
+                status = status or 1
         if status != 0:
             with open(os.path.join(tmp, "server.log"), "rb") as f:
                 tail = f.read()[-4000:].decode("utf-8", "replace")

@@ -2,9 +2,10 @@
 """Bounded load: CONNS keep-alive connections at once, each sending mixed echo
 requests back to back for SECONDS, every answer checked; the server's resident
 memory after a warm-up is compared with the end.
-usage: load_client.py PORT SERVER_PID [--connections N] [--seconds S] [--scoped]
+usage: load_client.py PORT SERVER_PID [--connections N] [--seconds S] [--scoped] [--any-memory]
 With --scoped, requests also go to the application- and session-scope copies
-of the echo services (see scoped_flows.wsdd)."""
+of the echo services (see scoped_flows.wsdd). --any-memory skips the memory
+comparison (for instrumented builds whose own bookkeeping grows)."""
 import argparse
 import os
 import socket
@@ -105,6 +106,7 @@ def main():
     ap.add_argument("--connections", type=int, default=64)
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--scoped", action="store_true")
+    ap.add_argument("--any-memory", action="store_true")
     args = ap.parse_args()
 
     start = time.monotonic()
@@ -124,7 +126,7 @@ def main():
     for r in results:
         for e in r[2]:
             print(f"FAIL load {e}")
-    grew = end_rss - warm_rss
+    grew = 0 if args.any_memory else end_rss - warm_rss
     print(f"load: {args.connections} connections, {done} requests in {time.monotonic() - start:.1f} s, "
           f"{wrong} wrong; VmRSS {warm_rss} KiB after warm-up, {end_rss} KiB at the end")
     ok = wrong == 0 and done > 0 and grew <= SLACK_KIB
