@@ -114,12 +114,13 @@ bool HttpHost::Start(std::string* error) {
   unsigned workers = config_.workers > 0 ? static_cast<unsigned>(config_.workers)
                                          : std::max(1u, std::thread::hardware_concurrency());
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
-  // The pool reads the header section into each connection's memory; the
-  // limit leaves room for the read buffer beside the largest header.
+  // Each connection reads its header section into a memory pool of this
+  // size, which the daemon clears for every request: big enough for the
+  // largest header section allowed, and no bigger.
   daemon_ = MHD_start_daemon(flags, static_cast<uint16_t>(config_.port), nullptr, nullptr, &OnAccess, this,
                              MHD_OPTION_SOCK_ADDR, &address,
                              MHD_OPTION_THREAD_POOL_SIZE, workers,
-                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(kHeaderLimit + 32 * 1024),
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(kHeaderLimit + 8 * 1024),
                              MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
                              MHD_OPTION_CONNECTION_LIMIT, 1024u,
                              MHD_OPTION_LISTEN_BACKLOG_SIZE, 511u,
