@@ -3,7 +3,7 @@
 # single-threaded echo peer on this machine: the same request bodies, the
 # same wrk driver, interleaved rounds (the order alternates each round),
 # and per case the median requests/s of each, their ratio and the errors.
-#   usage: bench/compare_gsoap.sh [-r ROUNDS] [-d SECS] [BUILD_DIR]
+#   usage: bench/vela_server_vs_gsoap.sh [-r ROUNDS] [-d SECS] [BUILD_DIR]
 # BUILD_DIR is a release tree (default build-bench, configured and built
 # when missing). The peers come from $VELA_PEERS (default ../shared/peers
 # next to the source tree). Every server listens on 127.0.0.1 only and is
