@@ -125,6 +125,8 @@ void SoapEventHandler::Reset() {
   independentPending_ = false;
   params_.Clear();
   prefixCount_ = 0;
+  ++prefixGeneration_;
+  lastType_.known = false;
 }
 
 void SoapEventHandler::Stop(const char* reason) {
@@ -150,12 +152,14 @@ void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri)
   // Lookups scan the declarations in scope; real requests have a few dozen.
   if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
   if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
+  ++prefixGeneration_;
   auto& entry = prefixes_[prefixCount_++];
   entry.first.assign(prefix ? prefix : u"");
   entry.second.assign(uri ? uri : u"");
 }
 
 void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
+  ++prefixGeneration_;
   const XMLCh* p = prefix ? prefix : u"";
   for (std::size_t i = prefixCount_; i-- > 0;) {
     if (prefixes_[i].first != p) continue;
@@ -361,29 +365,7 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     const XMLCh* av = attrs.getValue(i);
     if (IsSchemaInstance(au)) {
       if (Eq(an, u"type")) {
-        std::u16string_view prefix, local;
-        SplitQName(Trimmed(av), prefix, local);
-        const std::u16string* ns = LookupPrefix(prefix);
-        if (ns == nullptr) continue;  // an undeclared prefix tells nothing
-        if (IsSchema(ns->c_str())) {
-          pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
-          pending_.typeName.clear();
-          pending_.typeUri.clear();
-        } else if (IsEncoding(ns->c_str())) {
-          if (local == u"Array") {
-            pending_.compoundType = true;
-            pending_.isArray = true;
-          } else if (local == u"Struct") {
-            pending_.compoundType = true;
-          } else {
-            // soapenc:string and friends name the basic types.
-            pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
-          }
-        } else {
-          pending_.type = USER_TYPE;
-          pending_.typeName = Utf8(local);
-          pending_.typeUri = ToUtf8(ns->c_str());
-        }
+        ReadXsiType(av);
       } else if (Eq(an, u"nil")) {
         pending_.nil = IsTrue(av);
       }
@@ -421,6 +403,51 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     if (arraySizeSeen) pending_.array.sized = ParseArraySize(Utf8(arraySize), pending_.array.dims);
   }
   if (pending_.type == XSD_REFERENCE) pending_.isArray = false;
+}
+
+void SoapEventHandler::ReadXsiType(const XMLCh* value) {
+  TypeMeaning& m = lastType_;
+  if (!m.known || m.generation != prefixGeneration_ || m.value != (value ? value : u"")) {
+    m = TypeMeaning();
+    m.known = true;
+    m.generation = prefixGeneration_;
+    m.value.assign(value ? value : u"");
+    std::u16string_view prefix, local;
+    SplitQName(Trimmed(value), prefix, local);
+    const std::u16string* ns = LookupPrefix(prefix);
+    if (ns != nullptr) {
+      m.declared = true;
+      if (IsSchema(ns->c_str())) {
+        m.setsType = true;
+        m.type = TypeNameMap::Lookup(Utf8(local).c_str());
+      } else if (IsEncoding(ns->c_str())) {
+        if (local == u"Array") {
+          m.compound = m.array = true;
+        } else if (local == u"Struct") {
+          m.compound = true;
+        } else {
+          // soapenc:string and friends name the basic types.
+          m.type = TypeNameMap::Lookup(Utf8(local).c_str());
+        }
+      } else {
+        m.setsType = true;
+        m.type = USER_TYPE;
+        m.typeName = Utf8(local);
+        m.typeUri = ToUtf8(ns->c_str());
+      }
+    }
+  }
+  if (!m.declared) return;  // an undeclared prefix tells nothing
+  if (m.setsType) {
+    pending_.type = m.type;
+    pending_.typeName = m.typeName;
+    pending_.typeUri = m.typeUri;
+  } else if (m.compound) {
+    pending_.compoundType = true;
+    if (m.array) pending_.isArray = true;
+  } else {
+    pending_.type = m.type;
+  }
 }
 
 XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& typeName,

@@ -114,7 +114,7 @@ void Connection::Serve(Clock::time_point now) {
   } else {
     rest_.clear();
   }
-  reader_ = HttpRequestReader(options_.limits);
+  reader_.Reset();
   requestStarted_ = false;
   continueSent_ = false;
   phase_ = Writing;

@@ -23,7 +23,7 @@ struct Exchange {
   bool headSent = false;
   int status = 200;
   std::string type;
-  std::string body;
+  std::string* body;
 
   void SetHead(int answerStatus, const char* answerType) {
     if (headSent) return;
@@ -44,7 +44,7 @@ int32_t SendText(const VelaChar* text, const void* handle) {
     const TransportStream* stream = exchange->stream;
     exchange->SetHead(stream ? stream->responseStatus : 200, stream ? stream->responseType : nullptr);
   }
-  exchange->body.append(text);
+  exchange->body->append(text);
   return 0;
 }
 
@@ -73,9 +73,23 @@ int32_t Aux(const TransportStream*) { return 0; }
 
 void AppendAnswer(int status, const std::string& type, const std::string& body, bool keepAlive,
                   const std::string& extra, std::string* out) {
-  std::string fields = "Content-Length: " + std::to_string(body.size()) + "\r\n" + extra;
+  std::string fields;
+  fields.reserve(32 + extra.size());
+  fields.append("Content-Length: ").append(std::to_string(body.size())).append("\r\n").append(extra);
   out->append(BuildResponseHead(status, type, std::time(nullptr), fields, keepAlive));
   out->append(body);
+}
+
+// Buffers reused from one request to the next (one request at a time is
+// served on a thread), so that a steady stream of requests allocates little.
+struct Scratch {
+  std::vector<HeaderPair> headers;
+  std::string body;
+};
+
+Scratch& ThreadScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
 }
 
 }  // namespace
@@ -86,13 +100,17 @@ void AnswerError(int status, bool keepAlive, std::string* out, const std::string
 }
 
 void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out) {
-  std::vector<HeaderPair> headers;
-  headers.reserve(request.headers.size());
+  Scratch& scratch = ThreadScratch();
+  std::vector<HeaderPair>& headers = scratch.headers;
+  headers.clear();
   for (const auto& header : request.headers)
     headers.push_back(HeaderPair{header.first.c_str(), header.second.c_str()});
+  scratch.body.clear();
+  if (scratch.body.capacity() > 256 * 1024) scratch.body.shrink_to_fit();
 
   Exchange exchange;
   exchange.request = &request;
+  exchange.body = &scratch.body;
   TransportStream stream = {};
   stream.uri = request.path.c_str();
   stream.headers = headers.empty() ? nullptr : headers.data();
@@ -121,11 +139,11 @@ void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out)
     // Nothing of a failed request may take the server down, and half an
     // answer must not pass for a whole one.
     exchange.headSent = false;
-    exchange.body.clear();
+    exchange.body->clear();
   }
   try {
     if (exchange.headSent) {
-      AppendAnswer(exchange.status, exchange.type, exchange.body, keepAlive, std::string(), out);
+      AppendAnswer(exchange.status, exchange.type, *exchange.body, keepAlive, std::string(), out);
     } else if (stream.method == REQUEST_OTHER) {
       AnswerError(405, keepAlive, out, "Allow: GET, POST\r\n");
     } else {

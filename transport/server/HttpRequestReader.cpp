@@ -76,6 +76,32 @@ HttpRequestReader::HttpRequestReader(const HttpLimits& limits)
       contentLength_(0),
       expectsContinue_(false) {}
 
+namespace {
+
+const size_t kKeptCapacity = 64 * 1024;
+
+void ClearKeepingSmall(std::string& text) {
+  text.clear();
+  if (text.capacity() > kKeptCapacity) text.shrink_to_fit();
+}
+
+}  // namespace
+
+void HttpRequestReader::Reset() {
+  state_ = NeedMore;
+  errorStatus_ = 0;
+  ClearKeepingSmall(buffer_);
+  scanPos_ = requestStart_ = lineStart_ = headerEnd_ = contentLength_ = 0;
+  expectsContinue_ = false;
+  request_.method.clear();
+  request_.target.clear();
+  request_.path.clear();
+  request_.version.clear();
+  request_.headers.clear();
+  ClearKeepingSmall(request_.body);
+  rest_.clear();
+}
+
 HttpRequestReader::State HttpRequestReader::Fail(int status) {
   state_ = Failed;
   errorStatus_ = status;
@@ -193,8 +219,7 @@ HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
   request_.body.reserve(contentLength_ < (1u << 20) ? contentLength_ : (1u << 20));
   request_.body.assign(buffer_, end, bodyHere);
   if (end + bodyHere < buffer_.size()) rest_.assign(buffer_, end + bodyHere, std::string::npos);
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  ClearKeepingSmall(buffer_);
   return CheckBody();
 }
 

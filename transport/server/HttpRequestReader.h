@@ -29,6 +29,10 @@ class HttpRequestReader {
 
   explicit HttpRequestReader(const HttpLimits& limits = HttpLimits());
 
+  // Ready for the next request on the connection; keeps small buffers'
+  // storage. The rest of the previous one must have been taken.
+  void Reset();
+
   // Takes the next bytes of the connection. Bytes after a complete request
   // (the start of a pipelined next one) are kept for TakeRest. Returns the
   // state afterwards.
