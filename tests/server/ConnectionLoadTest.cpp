@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -202,8 +203,13 @@ TEST_F(ConnectionLoadTest, VanishingClientsCostOnlyTheirConnection) {
 
 TEST_F(ConnectionLoadTest, ManyConnectionsUnderLoadAllAnsweredRight) {
   // 256 keep-alive connections from 8 threads, for a bounded time; every
-  // request gets its own text back.
+  // request gets its own text back. The server keeps its usual time-outs,
+  // so that no connection falls idle between two rounds of its thread.
+  server_.reset(new VelaServerProcess(Descriptor(), {}, 15000));
+  ASSERT_NE(0, Port());
   const int kThreads = 8, kPerThread = 32;
+  std::mutex firstWrongLock;
+  std::string firstWrong;
   const auto kRun = std::chrono::seconds(10);
   std::atomic<long> answered(0), wrong(0);
   std::vector<std::thread> threads;
@@ -224,11 +230,16 @@ TEST_F(ConnectionLoadTest, ManyConnectionsUnderLoadAllAnsweredRight) {
           }
         }
         for (size_t i = 0; i < fds.size(); ++i) {
-          if (fds[i] >= 0 && Echoes(ReadAnswer(fds[i], 20000), texts[i])) {
+          std::string answer = fds[i] >= 0 ? ReadAnswer(fds[i], 20000) : "no connection";
+          if (Echoes(answer, texts[i])) {
             ++answered;
             continue;
           }
           ++wrong;
+          {
+            std::lock_guard<std::mutex> hold(firstWrongLock);
+            if (firstWrong.empty()) firstWrong = texts[i] + ": [" + answer.substr(0, 300) + "]";
+          }
           if (fds[i] >= 0) close(fds[i]);
           fds[i] = ConnectTo(Port());
         }
@@ -238,7 +249,7 @@ TEST_F(ConnectionLoadTest, ManyConnectionsUnderLoadAllAnsweredRight) {
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(0, wrong.load());
+  EXPECT_EQ(0, wrong.load()) << firstWrong;
   EXPECT_GT(answered.load(), 256);
 }
 
