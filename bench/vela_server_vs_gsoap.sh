@@ -2,7 +2,8 @@
 # Side-by-side throughput of vela_server (mirrorone) and the gSOAP
 # single-threaded echo peer on this machine: the same request bodies, the
 # same wrk driver, interleaved rounds (the order alternates each round),
-# and per case the median requests/s of each, their ratio and the errors.
+# and per case the median requests/s of each, the median of the per-round
+# ratios (vela over gSOAP) and the errors.
 #   usage: bench/vela_server_vs_gsoap.sh [-r ROUNDS] [-d SECS] [BUILD_DIR]
 # BUILD_DIR is a release tree (default build-bench, configured and built
 # when missing). The peers come from $VELA_PEERS (default ../shared/peers
@@ -104,9 +105,10 @@ done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 - "$results" <<'PY'
+# Each round measures both servers back to back, so a round's ratio sees
+# one machine load; the median over rounds is the figure to read.
 import sys, statistics
-rows = {}
-order = []
+rows, order = {}, []
 for line in open(sys.argv[1]):
     name, server, rps, errors = line.split()
     if name not in rows:
@@ -114,10 +116,12 @@ for line in open(sys.argv[1]):
         order.append(name)
     rows[name][server].append(float(rps))
     rows[name]["errors"][server] += abs(int(errors))
-print(f"{'case':24} {'vela rps':>10} {'gsoap rps':>10} {'ratio':>7} {'vela err':>9} {'gsoap err':>9}")
+print(f"{'case':24} {'vela rps':>9} {'gsoap rps':>9} {'ratio':>6}  {'round ratios':24} {'errors v/g':>10}")
 for name in order:
     r = rows[name]
-    v, g = statistics.median(r["vela"]), statistics.median(r["gsoap"])
-    ratio = v / g if g else float("nan")
-    print(f"{name:24} {v:10.0f} {g:10.0f} {ratio:7.2f} {r['errors']['vela']:9d} {r['errors']['gsoap']:9d}")
+    ratios = [v / g for v, g in zip(r["vela"], r["gsoap"]) if g]
+    ratio = statistics.median(ratios) if ratios else float("nan")
+    each = " ".join(f"{x:.2f}" for x in ratios)
+    print(f"{name:24} {statistics.median(r['vela']):9.0f} {statistics.median(r['gsoap']):9.0f} {ratio:6.2f}  "
+          f"{each:24} {r['errors']['vela']:>5}/{r['errors']['gsoap']}")
 PY
