@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/log/Diagnostics.h"
 #include "platform/SharedLibrary.h"
 
 LibraryLoader::LibraryLoader(PathSource paths) : paths_(std::move(paths)) {}
@@ -28,12 +29,14 @@ int LibraryLoader::Load(int libraryId, Library** out) {
   void* handle = LoadSharedLibrary(path, &error);
   if (handle == nullptr) {
     lastError_ = error;
+    ReportProblem(path, "cannot load the library: " + error);
     return LOADER_NOT_LOADABLE;
   }
   void* create = ResolveSharedSymbol(handle, VELA_GET_CLASS_INSTANCE_NAME, &error);
   void* destroy = create ? ResolveSharedSymbol(handle, VELA_DESTROY_INSTANCE_NAME, &error) : nullptr;
   if (create == nullptr || destroy == nullptr) {
     lastError_ = error;
+    ReportProblem(path, "not a service or handler library: " + error);
     std::string ignored;
     UnloadSharedLibrary(handle, &ignored);
     return LOADER_NOT_LOADABLE;
@@ -62,7 +65,10 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
   } catch (...) {
     instance = nullptr;
   }
-  if (instance == nullptr) return LOADER_NO_INSTANCE;
+  if (instance == nullptr) {
+    ReportProblem(library->path, "GetClassInstance made no instance");
+    return LOADER_NO_INSTANCE;
+  }
   int initialized = FAIL;
   try {
     initialized = instance->Init();
@@ -74,6 +80,7 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
       delete instance;  // the library's own deleting destructor
     } catch (...) {
     }
+    ReportProblem(library->path, "the instance's Init failed");
     return LOADER_INIT_FAILED;
   }
   ++library->instances;

@@ -9,6 +9,7 @@
 #include "engine/core/TransportStream.h"
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/parse/SoapDeSerializer.h"
+#include "engine/log/AccessLog.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/SoapMethod.h"
 #include "engine/soap/SoapSerializer.h"
@@ -58,6 +59,7 @@ int ServerEngine::UseVersion(int version) {
 void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
 
 void ServerEngine::SetFault(int code) {
+  CurrentRequestFacts().faultCode = code;
   serializer_->SetFault(GetSoapFault(code));
 }
 
@@ -94,6 +96,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   }
   service_ = FindService(stream);
   if (service_ == nullptr) return SUCCESS;
+  CurrentRequestFacts().service = service_->GetName();
   messageData_->setService(service_);
 
   if (UseVersion(deserializer_->GetVersion()) != SUCCESS) {
@@ -116,6 +119,7 @@ int ServerEngine::Serve(TransportStream* stream) {
 
   if (SoapMethod* method = deserializer_->GetMethod()) {
     const VelaString& name = method->GetLocalName();
+    CurrentRequestFacts().operation = name;
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
       return SUCCESS;

@@ -1,20 +1,41 @@
-// Engine start: parser, process-wide objects, deployment.
+// Engine start: parser, process-wide objects, logs, deployment.
 #include "engine/core/StartEngine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "engine/core/EngineConfig.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/deploy/DeploymentConfig.h"
+#include "engine/log/Diagnostics.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/NamespaceUriTable.h"
 #include "engine/soap/SoapVersionTable.h"
 #include "engine/soap/TypeNameMap.h"
 
+namespace {
+
+// Opens the logs first, so that error.log also holds the problems below.
+void TellConfiguration(const EngineConfig& config) {
+  if (!config.GetLogPath().empty()) OpenLogFolder(config.GetLogPath());
+  for (const auto& problem : config.GetProblems()) ReportProblem(problem.first, problem.second);
+  const VelaString& users = config.GetUsersFile();
+  if (!users.empty() && access(users.c_str(), R_OK) != 0)
+    ReportProblem(users, std::string("cannot read the users file (") + std::strerror(errno) +
+                             "): services that list roles refuse every caller");
+}
+
+}  // namespace
+
 int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   try {
     xercesc::XMLPlatformUtils::Initialize();
   } catch (...) {
+    ReportProblem("", "the XML parser does not start");
     return FAIL;
   }
   SetEngineServerSide(isServer != 0);
@@ -30,5 +51,8 @@ int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   DeploymentConfig* deployment = GetDeploymentConfig();
   EngineConfig* config = GetEngineConfig();
   if (!deployment || !config) return FAIL;
+  TellConfiguration(*config);
+  // Without a configuration, its absence is the one problem worth telling.
+  if (config->GetWsddFilePath().empty()) return FAIL;
   return deployment->LoadDeployment(config->GetWsddFilePath()) == SUCCESS ? SUCCESS : FAIL;
 }

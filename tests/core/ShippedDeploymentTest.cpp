@@ -1,4 +1,4 @@
-// The deployment shipped in deploy/: its configuration finds its descriptor,
+// The build tree's copy of the shipped deployment: its configuration finds its descriptor,
 // and the descriptor deploys the interop services with their libraries.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ShippedDeployment, ConfigurationAndDescriptorAgree) {
-  const std::string home = VELA_SOURCE_DIR "/deploy";
+  const std::string home = VELA_DEPLOY_DIR;
   EngineConfig config(home.c_str());
   EXPECT_EQ(home + "/server.wsdd", config.GetWsddFilePath());
   EXPECT_EQ(home + "/users", config.GetUsersFile());
