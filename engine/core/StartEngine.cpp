@@ -11,6 +11,7 @@
 #include "engine/core/EngineConfig.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/deploy/DeploymentConfig.h"
+#include "engine/deploy/ServiceEntry.h"
 #include "engine/log/Diagnostics.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/NamespaceUriTable.h"
@@ -23,10 +24,23 @@ namespace {
 void TellConfiguration(const EngineConfig& config) {
   if (!config.GetLogPath().empty()) OpenLogFolder(config.GetLogPath());
   for (const auto& problem : config.GetProblems()) ReportProblem(problem.first, problem.second);
-  const VelaString& users = config.GetUsersFile();
-  if (!users.empty() && access(users.c_str(), R_OK) != 0)
-    ReportProblem(users, std::string("cannot read the users file (") + std::strerror(errno) +
-                             "): services that list roles refuse every caller");
+}
+
+// Only worth telling when some service names roles: none is shipped.
+void TellUsersFile(const EngineConfig& config, const DeploymentConfig& deployment) {
+  const ServiceMap* services = deployment.GetServices();
+  if (!services) return;
+  for (const auto& item : *services) {
+    if (item.second->GetAllowedRoles().empty()) continue;
+    const VelaString& users = config.GetUsersFile();
+    if (users.empty())
+      ReportProblem(config.GetConfigPath(), "no VELAUSERSFILE line: service '" + item.first +
+                                                "' lists roles and refuses every caller");
+    else if (access(users.c_str(), R_OK) != 0)
+      ReportProblem(users, std::string("cannot read the users file (") + std::strerror(errno) + "): service '" +
+                               item.first + "' lists roles and refuses every caller");
+    return;
+  }
 }
 
 }  // namespace
@@ -54,5 +68,7 @@ int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   TellConfiguration(*config);
   // Without a configuration, its absence is the one problem worth telling.
   if (config->GetWsddFilePath().empty()) return FAIL;
-  return deployment->LoadDeployment(config->GetWsddFilePath()) == SUCCESS ? SUCCESS : FAIL;
+  int loaded = deployment->LoadDeployment(config->GetWsddFilePath());
+  TellUsersFile(*config, *deployment);
+  return loaded == SUCCESS ? SUCCESS : FAIL;
 }

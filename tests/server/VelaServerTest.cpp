@@ -61,7 +61,7 @@ TEST_F(VelaServerTest, ServicePageWithStatusTypeAndDate) {
   ASSERT_EQ(0u, answer.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nDate: ")) << answer;
   EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: close\r\nContent-Length: " +
                                            std::to_string(BodyOf(answer).size()) + "\r\n\r\n"));
-  EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td width=\"70%\">Echo service</td>"));
+  EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td>Echo service</td>"));
   EXPECT_NE(std::string::npos, answer.find("Copyright &copy; 2026 The Vela C++ project"));
 }
 
