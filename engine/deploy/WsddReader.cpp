@@ -134,6 +134,7 @@ void WsddReader::startElement(const XMLCh* const, const XMLCh* const localname, 
       } else if (keyword == WK_SERVICE) {
         currentService_.reset(new ServiceEntry);
         sawClassName_ = false;
+        serviceWhere_ = Where();
         level_ = InService;
         ServiceAttributes(attrs);
       } else if (keyword == WK_HANDLER) {
@@ -188,11 +189,11 @@ void WsddReader::endElement(const XMLCh* const, const XMLCh* const localname, co
       break;
     case InService:
       if (keyword == WK_SERVICE) {
-        if (currentService_->GetName().empty())
-          Problem("a service without a name attribute");
-        else if (!sawClassName_)
-          Problem("service '" + currentService_->GetName() +
-                  "' names no library (className parameter): its calls fail");
+        if (problems_ && currentService_->GetName().empty())
+          problems_->emplace_back(serviceWhere_, "a service without a name attribute");
+        else if (problems_ && !sawClassName_)
+          problems_->emplace_back(serviceWhere_, "service '" + currentService_->GetName() +
+                                                     "' names no library (className parameter): its calls fail");
         ServiceEntry* service = currentService_.release();
         deployment_->Adopt(service);
         deployment_->AddService(service);

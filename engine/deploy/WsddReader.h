@@ -70,6 +70,7 @@ class WsddReader : public xercesc::DefaultHandler {
   bool sawClassName_ = false;
   const xercesc::Locator* locator_ = nullptr;
   std::string source_;
+  std::string serviceWhere_;  // where the open service element starts
   DescriptorProblems* problems_ = nullptr;
 };
 
