@@ -71,6 +71,19 @@ def main():
                 run = subprocess.run(command + [wsdl], capture_output=True, text=True, timeout=60, env=env)
                 if run.returncode != 0 or run.stdout.strip() != expected:
                     failures.append(f"{name}: status {run.returncode}, out {run.stdout!r}, err {run.stderr[-2000:]}")
+            # A caller's credentials and the bodies are never written down.
+            server.request("POST", "/vela/mirrorone", "<not-soap secret-body/>",
+                           {"Authorization": "Basic c2VjcmV0LXVzZXI6c2VjcmV0LXBhc3M="})
+        logs = ""
+        for name in ("access.log", "error.log"):
+            with open(os.path.join(home, "logs", name)) as f:
+                logs += f.read()
+        posts = [line for line in logs.splitlines() if " POST /vela/mirrorone mirrorone echoString 200 - " in line]
+        if len(posts) != len(clients):
+            failures.append("access.log lacks the calls:\n" + logs)
+        for secret in ("hello from", "secret", "c2VjcmV0"):
+            if secret in logs:
+                failures.append(f"the logs hold {secret!r}:\n{logs}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:
