@@ -84,9 +84,9 @@ void SendInPieces(const TransportStream* stream, const std::string& text) {
 }
 
 int SendWsdl(TransportStream* stream, const std::string& name) {
-  if (name == kEncodingSchemaName) {
+  if (const char* schema = BuiltInSchema(name)) {
     StartAnswer(stream, 200, kXml);
-    SendInPieces(stream, kEncodingSchemaText);
+    SendInPieces(stream, schema);
     return SUCCESS;
   }
   FILE* file = OpenWsdl(name);

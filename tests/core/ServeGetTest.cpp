@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "MemoryStream.h"
 #include "engine/core/ServeRequest.h"
 #include "engine/deploy/DeploymentConfig.h"
@@ -156,6 +159,19 @@ TEST_F(ServeGetTest, EncodingSchemaIsServedByTheEngine) {
   EXPECT_NE(std::string::npos, text.find("targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\""));
   for (const char* name : {"name=\"Array\"", "name=\"arrayType\"", "name=\"base64\""})
     EXPECT_NE(std::string::npos, text.find(name)) << name;
+}
+
+// The shipped WSDL folder holds the same schemas, for WSDLs read from files.
+TEST_F(ServeGetTest, ShippedSchemaFilesAreTheServedOnes) {
+  for (const char* name : {"soap-encoding.xsd", "soap-encoding-items.xsd"}) {
+    std::string uri = std::string("/vela/schemas/") + name;
+    MemoryStream answer(uri.c_str(), REQUEST_GET);
+    EXPECT_EQ(SUCCESS, ServeGetRequest(&answer.stream, &deployment_));
+    std::ifstream file(std::string(VELA_SOURCE_DIR "/deploy/Vela/wsdls/schemas/") + name);
+    std::stringstream shipped;
+    shipped << file.rdbuf();
+    EXPECT_EQ(shipped.str(), answer.Text()) << name;
+  }
 }
 
 TEST_F(ServeGetTest, NamesThatAreNoPlainWsdlFileOpenNothing) {

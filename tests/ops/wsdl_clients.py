@@ -29,6 +29,9 @@ session.trust_env = False
 for scheme in ("http://", "https://"):
     session.mount(scheme, LoopbackOnly())
 client = zeep.Client(sys.argv[1], transport=Transport(session=session, cache=None))
+# Arrays follow the served encoding schema.
+strings = client.get_type("{http://soapinterop.org/xsd}ArrayOfstring")
+assert client.service.echoStringArray(strings(["a", "b"])) == ["a", "b"]
 print(client.service.echoString("hello from zeep"))
 '''
 
