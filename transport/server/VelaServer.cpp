@@ -68,8 +68,9 @@ int Listen(int port) {
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+    int error = errno;
     Say("bind() failed");
-    ReportProblem("port " + std::to_string(port), std::string("cannot listen: ") + std::strerror(errno));
+    ReportProblem("port " + std::to_string(port), std::string("cannot listen: ") + std::strerror(error));
     close(fd);
     return -1;
   }
@@ -104,11 +105,16 @@ int CheckArguments(const ServerArguments& arguments, const char* program) {
       return 1;
   }
   // The deployment folder holds velacpp.conf and, as the working folder,
-  // the WSDL files.
-  if (!arguments.home.empty() &&
-      (setenv("VELA_HOME", arguments.home.c_str(), 1) != 0 || chdir(arguments.home.c_str()) != 0)) {
-    std::fprintf(stderr, "%s: --home %s: %s\n", program, arguments.home.c_str(), std::strerror(errno));
-    return 1;
+  // the WSDL files; it is made absolute before the folder changes.
+  if (!arguments.home.empty()) {
+    char* home = realpath(arguments.home.c_str(), nullptr);
+    bool ok = home && setenv("VELA_HOME", home, 1) == 0 && chdir(home) == 0;
+    int error = errno;
+    std::free(home);
+    if (!ok) {
+      std::fprintf(stderr, "%s: --home %s: %s\n", program, arguments.home.c_str(), std::strerror(error));
+      return 1;
+    }
   }
   return -1;
 }
