@@ -80,7 +80,12 @@ FILE* OpenWsdl(const std::string& name) {
 
 // Sends `text` in pieces of at most kPieceSize bytes.
 void SendInPieces(const TransportStream* stream, const std::string& text) {
-  for (size_t at = 0; at < text.size(); at += kPieceSize) Send(stream, text.substr(at, kPieceSize).c_str());
+  char piece[kPieceSize + 1];
+  for (size_t at = 0; at < text.size(); at += kPieceSize) {
+    size_t count = text.copy(piece, kPieceSize, at);
+    piece[count] = '\0';
+    Send(stream, piece);
+  }
 }
 
 int SendWsdl(TransportStream* stream, const std::string& name) {

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "engine/core/TransportStream.h"
 
@@ -48,23 +49,42 @@ std::string ServiceAddressOf(const TransportStream* stream) {
   return "http://" + std::string(host) + path;
 }
 
+namespace {
+
+// Start of the element tag whose name ends just before `at` (the local name
+// "address" begins at `at`), or npos when `at` is not inside a tag name.
+std::string::size_type TagStart(const std::string& text, std::string::size_type at) {
+  std::string::size_type i = at;
+  if (i > 0 && text[i - 1] == ':') {
+    --i;
+    while (i > 0 && IsNameChar(text[i - 1]) && text[i - 1] != ':') --i;
+  }
+  return i > 0 && text[i - 1] == '<' ? i - 1 : std::string::npos;
+}
+
+// std::string::find stops at every first letter; memmem skips ahead.
+std::string::size_type Find(const std::string& text, const std::string& what, std::string::size_type from) {
+  if (from >= text.size()) return std::string::npos;
+  const void* found = memmem(text.data() + from, text.size() - from, what.data(), what.size());
+  return found ? static_cast<const char*>(found) - text.data() : std::string::npos;
+}
+
+}  // namespace
+
 std::string WithServiceAddress(const std::string& wsdl, const std::string& location) {
+  static const std::string kName = "address";
   std::string out;
   out.reserve(wsdl.size() + 64);
   std::string::size_type done = 0, at = 0;
-  while ((at = wsdl.find('<', at)) != std::string::npos) {
-    // The element's qualified name.
-    std::string::size_type nameEnd = at + 1;
-    while (nameEnd < wsdl.size() && IsNameChar(wsdl[nameEnd])) ++nameEnd;
-    std::string name = wsdl.substr(at + 1, nameEnd - at - 1);
-    std::string::size_type colon = name.rfind(':');
-    std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
-    std::string::size_type tagEnd = wsdl.find('>', nameEnd);
-    if (tagEnd == std::string::npos) break;
-    if (local != "address") {
+  while ((at = Find(wsdl, kName, at)) != std::string::npos) {
+    std::string::size_type nameEnd = at + kName.size();
+    if (TagStart(wsdl, at) == std::string::npos || nameEnd >= wsdl.size() ||
+        !(std::isspace(static_cast<unsigned char>(wsdl[nameEnd])) || wsdl[nameEnd] == '/' || wsdl[nameEnd] == '>')) {
       at = nameEnd;
       continue;
     }
+    std::string::size_type tagEnd = wsdl.find('>', nameEnd);
+    if (tagEnd == std::string::npos) break;
     // Its location attribute, in either kind of quotes.
     std::string::size_type attr = nameEnd;
     while ((attr = wsdl.find("location", attr)) != std::string::npos && attr < tagEnd) {
