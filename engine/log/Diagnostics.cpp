@@ -55,7 +55,9 @@ void WriteAll(int fd, const std::string& text) {
 // Caller holds the lock.
 void Emit(State& state, const std::string& text) {
   std::string line = OneLine(text);
-  state.lines.push_back(line);
+  // The test hook keeps the first lines only; a long-running server with
+  // many reloads must not grow without bound.
+  if (state.lines.size() < 1000) state.lines.push_back(line);
   WriteAll(2, "vela: " + line + "\n");
   if (state.errorFd >= 0) WriteAll(state.errorFd, LogTimestamp(LogNowMicros()) + " " + line + "\n");
 }

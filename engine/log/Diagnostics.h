@@ -25,7 +25,8 @@ bool OpenLogFolder(const std::string& folder);
 // Where the logs go, "" while none is open.
 std::string LogFolder();
 
-// Test hook: every line reported so far in this process (after the prefix).
+// Test hook: the lines reported so far in this process (after the prefix;
+// the first thousand).
 std::vector<std::string> ReportedLines();
 
 // Makes a text safe for a one-line log record: control characters, blanks

@@ -115,6 +115,15 @@ def main():
                 matching = [line for line in lines if regex.search(line)]
                 if len(matching) != 1:
                     failures.append(f"{name}: expected one line like {regex.pattern!r}, stderr was:\n{err}")
+            # With a log folder, error.log holds the same lines, time-stamped.
+            error_log = os.path.join(home, "logs", "error.log")
+            if os.path.exists(error_log):
+                with open(error_log) as f:
+                    logged = f.read().splitlines()
+                for pattern in expected.split("|"):
+                    regex = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z " + pattern.format(home=re.escape(home)))
+                    if not any(regex.search(line) for line in logged):
+                        failures.append(f"{name}: error.log lacks {regex.pattern!r}:\n" + "\n".join(logged))
             if not (held and alive):
                 failures.append(f"{name}: the server did not go on serving what it can; stderr:\n{err}")
             if not any(line.startswith("vela: vela_server serves port ") for line in lines):
