@@ -11,7 +11,7 @@ vela_install_packages $VELA_BUILD_PACKAGES
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 # Whatever build/ was configured as before, it is a release tree afterwards.
-cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVELA_SANITIZE=OFF -DVELA_FUZZ=OFF \
+cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVELA_SANITIZE=OFF -DVELA_TSAN=OFF -DVELA_FUZZ=OFF \
   -DVELA_TESTS=OFF -DVELA_BENCH=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
 

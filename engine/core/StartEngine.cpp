@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -43,9 +44,7 @@ void TellUsersFile(const EngineConfig& config, const DeploymentConfig& deploymen
   }
 }
 
-}  // namespace
-
-int StartEngine(int isServer, const VelaChar* /*reserved*/) {
+int StartOnce(int isServer) {
   try {
     xercesc::XMLPlatformUtils::Initialize();
   } catch (...) {
@@ -71,4 +70,16 @@ int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   int loaded = deployment->LoadDeployment(config->GetWsddFilePath());
   TellUsersFile(*config, *deployment);
   return loaded == SUCCESS ? SUCCESS : FAIL;
+}
+
+}  // namespace
+
+// A host may start the engine from more than one place (or thread); only
+// the first call does the work, and every call returns its result after it
+// finished, so no request can see a half-started engine.
+int StartEngine(int isServer, const VelaChar* /*reserved*/) {
+  static std::once_flag once;
+  static int result = FAIL;
+  std::call_once(once, [isServer] { result = StartOnce(isServer); });
+  return result;
 }
