@@ -9,7 +9,8 @@
 int64_t LogNowMicros();
 // "2026-12-22T09:50:01.123456Z"
 std::string LogTimestamp(int64_t unixMicros);
-// Appends one line to access.log when it is open.
+// Appends one line to access.log when it is open (Diagnostics.cpp keeps
+// the files).
 void AppendAccessLine(const std::string& line);
 
 #endif
