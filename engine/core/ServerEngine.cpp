@@ -108,10 +108,16 @@ int ServerEngine::Serve(TransportStream* stream) {
             ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
-      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted request to a known service pays for its references.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
   }
 
   if (SoapMethod* method = deserializer_->GetMethod()) {
@@ -190,7 +196,8 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
-  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+  // A service that failed over what it was sent blames the request.
+  if (stage == 4) SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
 
   message->setResponsePhase(true);
   // A response chain runs only when the request chain of its level completed.
