@@ -65,6 +65,17 @@ bool HasControl(const std::string& text) {
   return false;
 }
 
+// How costly a hash method is to check, roughly: unknown names are checked
+// against the costliest hash of the file, so no name answers faster than a
+// real one.
+int CostRank(const std::string& hash) {
+  static const char* const kMethods[] = {"$1$", "$5$", "$6$", "$2", "$y$", "$gy$", "$7$"};
+  static const int kRanks[] = {1, 2, 3, 4, 5, 5, 5};
+  for (size_t i = 0; i < sizeof kRanks / sizeof kRanks[0]; ++i)
+    if (hash.compare(0, std::strlen(kMethods[i]), kMethods[i]) == 0) return kRanks[i];
+  return 0;
+}
+
 // The whole file, read only when it is a regular file: a FIFO or a device in
 // its place would block every request. Checked on the open descriptor, so a
 // swap between a stat and the open changes nothing.
@@ -139,7 +150,8 @@ void CallerAuthenticator::ReloadIfChanged() {
     User user;
     user.hash = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (second != std::string::npos) user.roles = SplitRoles(line.substr(second + 1));
-    if (dummy.empty() && !user.hash.empty() && user.hash[0] != '*' && user.hash[0] != '!') dummy = user.hash;
+    bool usable = !user.hash.empty() && user.hash[0] != '*' && user.hash[0] != '!';
+    if (usable && (dummy.empty() || CostRank(user.hash) > CostRank(dummy))) dummy = user.hash;
     users[line.substr(0, first)] = std::move(user);
   }
   users_ = std::move(users);
