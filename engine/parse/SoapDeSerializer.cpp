@@ -412,8 +412,12 @@ ArrayRecord SoapDeSerializer::GetArray(XsdType elementType) {
   if (NextParam() == nullptr) return none;
   int head = handler_->Params().Cursor();
   const ParamEntry& e = handler_->Params().At(head);
-  if (!e.array && !e.compound) return none;
+  if (!e.array && !e.compound) {
+    inputFailed_ = true;
+    return none;
+  }
   ArrayShape shape = ShapeOf(head);
+  if (shape.count < 0 || (shape.count > 0 && !ElementTypesAgree(shape.declared, elementType))) inputFailed_ = true;
   if (shape.count <= 0 || !ElementTypesAgree(shape.declared, elementType)) return none;
   void* storage = NewArrayStorage(elementType, shape.count);
   if (storage == nullptr) return none;
@@ -434,9 +438,16 @@ ArrayRecord SoapDeSerializer::GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_
   if (NextParam() == nullptr) return none;
   int head = handler_->Params().Cursor();
   const ParamEntry& e = handler_->Params().At(head);
-  if (!e.array && !e.compound) return none;
+  if (!e.array && !e.compound) {
+    inputFailed_ = true;
+    return none;
+  }
   ArrayShape shape = ShapeOf(head);
-  if (e.array && shape.declared != USER_TYPE && shape.declared != XSD_UNKNOWN) return none;
+  if (shape.count < 0 || (e.array && shape.declared != USER_TYPE && shape.declared != XSD_UNKNOWN)) {
+    inputFailed_ = true;
+    if (shape.count < 0) current_ = shape;
+    return none;
+  }
   // Its shape stays readable, so a caller can tell an empty array from none.
   current_ = shape;
   if (shape.count <= 0 || create == nullptr || size == nullptr) return none;
