@@ -35,7 +35,12 @@ void SetEnds(std::vector<ParamEntry>& entries) {
 }  // namespace
 
 void ParamList::Clear() {
-  entries_.clear();
+  // A large request's list is given back, not kept for every later one.
+  if (entries_.capacity() > 4096) {
+    std::vector<ParamEntry>().swap(entries_);
+  } else {
+    entries_.clear();
+  }
   cursor_ = -1;
 }
 

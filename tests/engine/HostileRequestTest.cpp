@@ -87,6 +87,12 @@ std::string ManyAttributes(int count) {
   return Envelope("<m:echoString><inputString" + attributes + ">x</inputString></m:echoString>");
 }
 
+std::string ManyEmpty(int count) {
+  std::string params;
+  for (int i = 0; i < count; ++i) params += "<a/>";
+  return params;
+}
+
 std::string Base64(const std::string& text) {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -209,6 +215,7 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
     std::string authorization;
     int status;
     const char* expected;  // in the answer
+    size_t heap = 8;       // most heap growth, in multiples of the body (plus 1 MiB)
   } cases[] = {
       {"references over a large value", amplifying, "/vela/Mirror", "", 500, "Soap content is not valid"},
       {"the same to an unknown service", amplifying, "/vela/Nobody", "", 500, "not registerd"},
@@ -230,6 +237,10 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
       {"a caller without the role", EchoString("a"), "/vela/Guarded", "Basic " + Base64("bob:other"), 403,
        "not allowed"},
       {"a password with a NUL", EchoString("a"), "/vela/Guarded", "Basic " + bad, 401, "not allowed"},
+      // Parsing itself costs a few hundred bytes per parameter: bounded by the
+      // parameter limit, not by a small multiple of a body of empty elements.
+      {"a quarter million empty parameters", Envelope("<m:echoString>" + ManyEmpty(262144) + "</m:echoString>"),
+       "/vela/Mirror", "", 200, "echoStringResponse", 100},
       {"a carriage return comes back as a reference", EchoString("a&#xD;b"), "/vela/Mirror", "", 200,
        ">a&#xD;b<"},
   };
@@ -251,7 +262,7 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
     if (c.status != 200) {
       EXPECT_EQ(std::string::npos, exchange.answer.find("Response")) << c.what << ": no half-built result";
     }
-    EXPECT_LE(grew, 8 * c.body.size() + (1u << 20)) << c.what << ": heap grew by " << grew;
+    EXPECT_LE(grew, c.heap * c.body.size() + (1u << 20)) << c.what << ": heap grew by " << grew;
     // Nothing of it stays behind for the next request (buffers kept for
     // reuse are bounded).
     EXPECT_LE(heap_counter::Live(), live + (1u << 20)) << c.what;
