@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <utility>
 
@@ -161,9 +163,7 @@ void CallerAuthenticator::ReloadIfChanged() {
   size_ = info.st_size;
 }
 
-bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
-  std::lock_guard<std::mutex> hold(lock_);
-  ReloadIfChanged();
+bool CallerAuthenticator::LookUp(const std::string& name, User* out) const {
   auto found = users_.find(name);
   if (found == users_.end()) {
     // An unknown name costs the same hashing as a known one, so the time of
@@ -174,6 +174,22 @@ bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
   }
   *out = found->second;
   return true;
+}
+
+bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
+  // Guarded requests share the table; only a changed file takes it alone.
+  struct stat info;
+  bool present = !usersFile_.empty() && stat(usersFile_.c_str(), &info) == 0;
+  {
+    std::shared_lock<std::shared_mutex> read(lock_);
+    bool current = present ? loaded_ && info.st_mtim.tv_sec == modified_.tv_sec &&
+                                 info.st_mtim.tv_nsec == modified_.tv_nsec && info.st_size == size_
+                           : !loaded_;
+    if (current) return LookUp(name, out);
+  }
+  std::unique_lock<std::shared_mutex> write(lock_);
+  ReloadIfChanged();
+  return LookUp(name, out);
 }
 
 CallerAuthenticator::Outcome CallerAuthenticator::Check(const VelaChar* authorization,

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <list>
 #include <map>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -40,10 +40,11 @@ class CallerAuthenticator {
   // Copies the entry of `name` out of the (re)loaded file; false when absent,
   // with a stand-in hash that costs as much to check.
   bool FindUser(const std::string& name, User* out);
-  void ReloadIfChanged();
+  bool LookUp(const std::string& name, User* out) const;  // caller holds lock_
+  void ReloadIfChanged();  // caller holds lock_ alone
 
   std::string usersFile_;
-  std::mutex lock_;
+  std::shared_mutex lock_;
   std::map<std::string, User> users_;
   std::string dummyHash_;  // a hash of the file, checked for unknown names
   bool loaded_ = false;
