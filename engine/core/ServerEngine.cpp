@@ -114,13 +114,8 @@ int ServerEngine::Serve(TransportStream* stream) {
     }
   }
 
-  // Only an admitted request to a known service pays for its references.
-  if (deserializer_->ResolveReferences() != SUCCESS) {
-    SetFault(FAULT_INVALID_CONTENT);
-    return SUCCESS;
-  }
-
-  if (SoapMethod* method = deserializer_->GetMethod()) {
+  SoapMethod* method = deserializer_->GetMethod();
+  if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
@@ -130,6 +125,16 @@ int ServerEngine::Serve(TransportStream* stream) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted call of a known service and method pays for its
+  // references, and before any library is loaded for it.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+
+  if (method != nullptr) {
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
       SetFault(FAULT_LOAD_SERVICE);
       return SUCCESS;

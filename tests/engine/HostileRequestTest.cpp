@@ -63,6 +63,11 @@ std::string Envelope(const std::string& body, const std::string& prolog = "",
   return declaration + prolog + kEnvelopeOpen + "<S:Body>" + body + "</S:Body></S:Envelope>";
 }
 
+// `element` inserted after the Body of `envelope`.
+std::string AfterBody(std::string envelope, const std::string& element) {
+  return envelope.insert(envelope.size() - std::string("</S:Envelope>").size(), element);
+}
+
 std::string EchoString(const std::string& text) {
   return Envelope("<m:echoString><inputString xsi:type=\"xsd:string\">" + text + "</inputString></m:echoString>");
 }
@@ -220,6 +225,8 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
       {"references over a large value", amplifying, "/vela/Mirror", "", 500, "Soap content is not valid"},
       {"the same to an unknown service", amplifying, "/vela/Nobody", "", 500, "not registerd"},
       {"the same to a guarded service without credentials", amplifying, "/vela/Guarded", "", 401, "not allowed"},
+      {"the same to a method the service does not allow", Amplifying("echoFloat", 15, 2, 60000), "/vela/Mirror", "",
+       500, "not allowed"},
       {"an element with 350,000 attributes", ManyAttributes(350000), "/vela/Nobody", "", 500,
        "Soap content is not valid"},
       {"a missing parameter", Envelope("<m:echoString/>"), "/vela/Mirror", "", 500, "Parameter type mismatch"},
@@ -228,7 +235,9 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
        "/vela/Mirror", "", 500, "Parameter type mismatch"},
       {"two methods", Envelope("<m:echoString><s>a</s></m:echoString><m:echoInteger><i>1</i></m:echoInteger>"),
        "/vela/Mirror", "", 500, "Soap content is not valid"},
-      {"a second Body", EchoString("a") + "", "/vela/Mirror", "", 500, "Soap content is not valid"},
+      {"a second Body", AfterBody(EchoString("a"), "<S:Body/>"), "/vela/Mirror", "", 500, "Soap content is not valid"},
+      {"a Header after the Body", AfterBody(EchoString("a"), "<S:Header/>"), "/vela/Mirror", "", 500,
+       "Soap content is not valid"},
       {"a DOCTYPE without a subset", Envelope("<m:echoString><s>a</s></m:echoString>", "<!DOCTYPE Envelope>"),
        "/vela/Mirror", "", 500, "Soap content is not valid"},
       {"an XML 1.1 body with a control character",
@@ -244,8 +253,6 @@ TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
       {"a carriage return comes back as a reference", EchoString("a&#xD;b"), "/vela/Mirror", "", 200,
        ">a&#xD;b<"},
   };
-  // A second Body: after the first one.
-  cases[7].body.insert(cases[7].body.size() - std::string("</S:Envelope>").size(), "<S:Body/>");
 
   ExpectNormalEcho();
   const size_t heldBefore = ParserHeldBytes();
