@@ -120,6 +120,16 @@ int WriteWsdl(const ServiceDescription& description, const std::string& s, const
   else if (bindingKind == WSDL_BINDING_HTTP)
     result = WriteHttpBinding(service, s, out);
   if (result != 0) return 1;
+  if (bindingKind == WSDL_BINDING_SOAP) {
+    // Clients such as PHP's SoapClient bind only to a service port; the
+    // engine puts the address the client used into the location as it
+    // serves the file.
+    out << "<service name=\"" << s << "\">\n";
+    out << "<port name=\"" << s << "Port\" binding=\"impl:" << s << "SoapBinding\">\n";
+    out << "<soap:address location=\"http://localhost/vela/" << s << "\" />\n";
+    out << "</port>\n";
+    out << "</service>\n";
+  }
   out << "</definitions>\n";
   return out ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Writes the WSDL 1.1 document of a generated service: a schema type per
-// bean, a request and a response message per method, the port type and one
-// binding.
+// bean, a request and a response message per method, the port type, one
+// binding and, for the SOAP binding, a service with its port.
 #ifndef VELA_SVCGEN_WSDLWRITER_H
 #define VELA_SVCGEN_WSDLWRITER_H
 
