@@ -176,7 +176,6 @@ void WriteMethodBlock(const ServiceClass& service, const ServiceMethod& method, 
   out << "\tIWrapperSoapDeSerializer* pIWSDZ = NULL;\n";
   out << "\tmc->getSoapDeSerializer(&pIWSDZ);\n";
   out << "\tif (!pIWSDZ) return FAIL;\n";
-  out << "\tif (SUCCESS != SetResponseMethod(mc, \"" << m << "Response\")) return FAIL;\n";
   for (std::size_t i = 0; i < method.parameters.size(); ++i) {
     out << "\n";
     WriteParameterLines(method.parameters[i], i, out);
@@ -184,8 +183,12 @@ void WriteMethodBlock(const ServiceClass& service, const ServiceMethod& method, 
   out << "\n";
   out << "\t//Call actual web service method with appropriate parameters\n";
   const std::string call = "pWs->" + m + "(" + Arguments(method) + ")";
+  // The response element is made only once every input was read: a request
+  // the wrapper refuses is answered with a fault, not an empty response.
+  const std::string respond = "\tif (SUCCESS != SetResponseMethod(mc, \"" + m + "Response\")) return FAIL;\n";
   if (r.typeCode == TYPE_NONE) {
     out << "\t" << call << ";\n";
+    out << respond;
     out << "\treturn SUCCESS;\n";
     out << "}\n";
     out << "\n";
@@ -201,6 +204,7 @@ void WriteMethodBlock(const ServiceClass& service, const ServiceMethod& method, 
   out << "\n";
   if (r.typeCode == TYPE_USER) {
     out << "\tif (!ret) return FAIL;\n";
+    out << respond;
     // A result that is one of the bean parameters goes to the engine with
     // the response instead of being freed here.
     for (std::size_t i = 0; i < method.parameters.size(); ++i) {
@@ -212,6 +216,7 @@ void WriteMethodBlock(const ServiceClass& service, const ServiceMethod& method, 
         << DeleteFunct(r.typeName) << ");\n";
   } else {
     const BasicTypeRow* row = BasicType(r.typeCode);
+    out << respond;
     out << "\tuParamValue value;\n";
     if (r.typeCode == TYPE_STRING)
       out << "\tvalue." << row->valueMember << " = ret.c_str();\n";
