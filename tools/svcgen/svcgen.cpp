@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -180,7 +181,12 @@ class Run {
       std::cout << "cannot create " << name << '\n';
       return false;
     }
-    if (write(out) != 0) return false;
+    try {
+      if (write(out) != 0) return false;
+    } catch (const std::exception&) {
+      std::cout << "Exception occured\n";
+      return false;
+    }
     out.close();
     if (!out) {
       std::cout << "cannot write " << name << '\n';
