@@ -8,7 +8,7 @@
 // the response element is made only once the inputs were read; a bean gets a
 // create function; the export file marks its two functions visible; the WSDL
 // names the response part after the element the wrapper writes and ends with
-// a service port.
+// a service port; bean values are typed in the WSDL's schema namespace.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,7 +75,7 @@ TEST(Generator, ExampleHeaderMatchesTheGoldenFiles) {
   ASSERT_TRUE(CheckModel(description, std::cout));
   std::ostringstream hpp, cpp, exports, messages;
   ASSERT_EQ(0, WriteWrapperDeclaration(description, hpp, messages));
-  ASSERT_EQ(0, WriteWrapperImplementation(description, cpp, messages));
+  ASSERT_EQ(0, WriteWrapperImplementation(description, "calc", cpp, messages));
   ASSERT_EQ(0, WriteExportFile(description, exports, messages));
   EXPECT_EQ("", messages.str());
   const std::string golden = SVCGEN_GOLDEN_DIR;
@@ -116,7 +116,7 @@ TEST(Generator, BasicTypesInWsdlAndWrapper) {
     EXPECT_NE(std::string::npos, wsdl.find(std::string("<part name=\"fReturn\" type=\"") + c.schema + "\" />"))
         << c.type;
     std::ostringstream cpp, messages;
-    ASSERT_EQ(0, WriteWrapperImplementation(d, cpp, messages));
+    ASSERT_EQ(0, WriteWrapperImplementation(d, "calc", cpp, messages));
     EXPECT_NE(std::string::npos, cpp.str().find(std::string("\t") + c.value + "\n")) << c.type;
   }
 }
@@ -137,7 +137,7 @@ TEST(Generator, ShapesOfMethodsAndBeans) {
   EXPECT_NE(std::string::npos, wsdl.find("<part name=\"Inner\" type=\"xsdl:Inner\" />"));
 
   std::ostringstream cpp, messages;
-  ASSERT_EQ(0, WriteWrapperImplementation(d, cpp, messages));
+  ASSERT_EQ(0, WriteWrapperImplementation(d, "calc", cpp, messages));
   const std::string code = cpp.str();
   for (const char* line : {
            "\tpWs->reset();\n\tif (SUCCESS != SetResponseMethod(mc, \"resetResponse\")) return FAIL;\n"
@@ -158,7 +158,7 @@ TEST(Generator, HeaderWithoutBeansOrMethods) {
   const std::string wsdl = Wsdl(d);
   EXPECT_EQ(std::string::npos, wsdl.find("<types>"));
   std::ostringstream cpp, messages;
-  ASSERT_EQ(0, WriteWrapperImplementation(d, cpp, messages));
+  ASSERT_EQ(0, WriteWrapperImplementation(d, "calc", cpp, messages));
   EXPECT_NE(std::string::npos, cpp.str().find("#include <vela/common/ParamRead.h>\n\n\nCalcWrapper::CalcWrapper()"));
   EXPECT_NE(std::string::npos, cpp.str().find("\tif (!method) return FAIL;\nreturn FAIL;\n}"));
 }
@@ -181,7 +181,7 @@ TEST(Generator, NoServiceClass) {
   const ServiceDescription d = Parse("class Point { public: int x; };", "Calc");
   std::ostringstream out, messages;
   EXPECT_EQ(1, WriteWrapperDeclaration(d, out, messages));
-  EXPECT_EQ(1, WriteWrapperImplementation(d, out, messages));
+  EXPECT_EQ(1, WriteWrapperImplementation(d, "calc", out, messages));
   EXPECT_EQ(1, WriteExportFile(d, out, messages));
   EXPECT_EQ(1, WriteWsdl(d, "calc", NamespaceHost, WSDL_BINDING_SOAP, WSDL_STYLE_RPC, WSDL_TRANSPORT_HTTP, out,
                          messages));

@@ -13,6 +13,8 @@ std::string ResponsePartName(const ServiceMethod& method) {
   return method.name + "Return";
 }
 
+std::string BeanSchemaNamespace(const std::string& serviceName) { return serviceName + "-xsd"; }
+
 std::string MemberElementName(const TypedName& member) {
   return member.typeCode == TYPE_USER ? member.typeName : member.name;
 }

@@ -17,5 +17,7 @@ std::string ResponsePartName(const ServiceMethod& method);
 // The element of a bean member: its name, or the class name for a bean-typed
 // member, which is written by that bean's serialize function.
 std::string MemberElementName(const TypedName& member);
+// The namespace of the WSDL's schema, in which bean values are typed too.
+std::string BeanSchemaNamespace(const std::string& serviceName);
 
 #endif

@@ -69,10 +69,12 @@ void WriteMemberWriting(const TypedName& member, std::ostream& out) {
   }
 }
 
-void WriteBeanBlock(const ServiceDescription& description, const BeanClass& bean, std::ostream& out) {
+// Bean values are typed in the namespace of the WSDL's schema, where WSDL
+// clients look their types up.
+void WriteBeanBlock(const BeanClass& bean, const std::string& serviceName, std::ostream& out) {
   const std::string& b = bean.className;
   out << "//Parameters and wrapper methos to manipulate Point\n";
-  out << "static const VelaChar* Vela_URI_" << b << " = \"" << NamespaceOf(description, b) << "\";\n";
+  out << "static const VelaChar* Vela_URI_" << b << " = \"" << BeanSchemaNamespace(serviceName) << "\";\n";
   out << "static const VelaChar* Vela_TypeName_" << b << " = \"" << b << "\";\n";
   out << "\n";
   out << "int Vela_DeSerialize_" << b << "(" << b << "* p, IWrapperSoapDeSerializer *pDZ)\n";
@@ -326,7 +328,8 @@ int WriteWrapperDeclaration(const ServiceDescription& description, std::ostream&
   return out ? 0 : 1;
 }
 
-int WriteWrapperImplementation(const ServiceDescription& description, std::ostream& out,
+int WriteWrapperImplementation(const ServiceDescription& description, const std::string& serviceName,
+                               std::ostream& out,
                                std::ostream& messages) {
   if (!HasService(description, messages)) return 1;
   out << kBanner;
@@ -337,7 +340,7 @@ int WriteWrapperImplementation(const ServiceDescription& description, std::ostre
   out << "#include <vela/common/ParamRead.h>\n";
   out << "\n";
   out << "\n";
-  for (const BeanClass& bean : description.beans) WriteBeanBlock(description, bean, out);
+  for (const BeanClass& bean : description.beans) WriteBeanBlock(bean, serviceName, out);
   WriteServiceBlock(description, out);
   out << "\n";
   return out ? 0 : 1;

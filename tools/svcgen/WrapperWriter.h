@@ -13,7 +13,9 @@
 // `messages` when the description has no service class. The model must have
 // passed CheckModel.
 int WriteWrapperDeclaration(const ServiceDescription& description, std::ostream& out, std::ostream& messages);
-int WriteWrapperImplementation(const ServiceDescription& description, std::ostream& out,
+// `serviceName` names the WSDL schema namespace bean values are typed in.
+int WriteWrapperImplementation(const ServiceDescription& description, const std::string& serviceName,
+                               std::ostream& out,
                                std::ostream& messages);
 int WriteExportFile(const ServiceDescription& description, std::ostream& out, std::ostream& messages);
 

@@ -17,8 +17,8 @@ std::string SchemaType(const TypedName& typed) {
 void WriteTypes(const ServiceDescription& description, const std::string& s, std::ostream& out) {
   if (description.beans.empty()) return;
   out << "<types>\n";
-  out << "<schema targetNamespace=\"" << s
-      << "-xsd\" xmlns=\"http://www.w3.org/2001/XMLSchema\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\">\n";
+  out << "<schema targetNamespace=\"" << BeanSchemaNamespace(s)
+      << "\" xmlns=\"http://www.w3.org/2001/XMLSchema\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\">\n";
   for (const BeanClass& bean : description.beans) {
     out << "<complexType name=\"" << bean.className << "\">\n";
     out << "<all>\n";
@@ -108,7 +108,7 @@ int WriteWsdl(const ServiceDescription& description, const std::string& s, const
   out << "xmlns=\"http://schemas.xmlsoap.org/wsdl/\"\n";
   out << "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\"\n";
   out << "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n";
-  out << "xmlns:xsdl=\"" << s << "-xsd\"\n";
+  out << "xmlns:xsdl=\"" << BeanSchemaNamespace(s) << "\"\n";
   out << "xmlns:impl=\"http://" << host << "/Vela/" << s << "\"\n";
   out << "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">\n";
   WriteTypes(description, s, out);

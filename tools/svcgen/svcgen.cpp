@@ -292,7 +292,7 @@ class Run {
         {"Generating Wrapper class declaration file ...", wrapper + ".hpp",
          [&](std::ostream& out) { return WriteWrapperDeclaration(description, out, std::cout); }},
         {"Generating Wrapper class implimentation file ...", wrapper + ".cpp",
-         [&](std::ostream& out) { return WriteWrapperImplementation(description, out, std::cout); }},
+         [&](std::ostream& out) { return WriteWrapperImplementation(description, s, out, std::cout); }},
         {"Generating Export functions file ...", s + ".cpp",
          [&](std::ostream& out) { return WriteExportFile(description, out, std::cout); }},
         {"Generating WSDL file for the service ...", s + ".wsdl",

@@ -7,7 +7,7 @@
 
 
 //Parameters and wrapper methos to manipulate Point
-static const VelaChar* Vela_URI_Point = "http://vela.example.org/Point";
+static const VelaChar* Vela_URI_Point = "calc-xsd";
 static const VelaChar* Vela_TypeName_Point = "Point";
 
 int Vela_DeSerialize_Point(Point* p, IWrapperSoapDeSerializer *pDZ)
