@@ -228,6 +228,22 @@ TEST_F(SvcgenTool, BadInputsLeaveNothingBehind) {
   }
 }
 
+// The compiler comes from $CXX (words split at blanks, no shell).
+TEST_F(SvcgenTool, CompilerFromCxx) {
+  const std::set<std::string> before = Listing(work_);
+  setenv("CXX", "no-such-compiler-here", 1);
+  const ChildRun missing = Svcgen(Args());
+  const std::set<std::string> after = Listing(work_);
+  setenv("CXX", "env g++", 1);
+  const ChildRun wrapped = Svcgen(Args());
+  unsetenv("CXX");
+  EXPECT_EQ(1, missing.status) << missing.out;
+  EXPECT_NE(std::string::npos, missing.out.find("Failed\ncannot run no-such-compiler-here: ")) << missing.out;
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(0, wrapped.status) << wrapped.out;
+  EXPECT_NE(std::string::npos, wrapped.out.find("Command :env g++ -iquote ")) << wrapped.out;
+}
+
 TEST_F(SvcgenTool, UsageForBadArguments) {
   const struct {
     const char* name;
