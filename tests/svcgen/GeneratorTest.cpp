@@ -7,8 +7,9 @@
 // read (by name, with converting reads) and a failed read answers a fault;
 // the response element is made only once the inputs were read; a bean gets a
 // create function; the export file marks its two functions visible; the WSDL
-// names the response part after the element the wrapper writes and ends with
-// a service port; bean values are typed in the WSDL's schema namespace.
+// names the response part after the element the wrapper writes, puts the
+// operations in the namespace the wrapper answers in, and ends with a service
+// port; bean values are typed in the WSDL's schema namespace.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -61,8 +61,10 @@ void WritePortType(const ServiceClass& service, const std::string& s, std::ostre
   out << "</portType>\n";
 }
 
-int WriteSoapBinding(const ServiceClass& service, const std::string& s, const std::string& host, int style,
-                     int transport, std::ostream& out) {
+// The operations' namespace is the one the wrapper writes its response
+// elements in: the service class's.
+int WriteSoapBinding(const ServiceClass& service, const std::string& s, const std::string& methodNamespace,
+                     int style, int transport, std::ostream& out) {
   out << "<binding name=\"" << s << "SoapBinding\" type=\"impl:" << s << "PortType\">\n";
   if (style != WSDL_STYLE_RPC && style != WSDL_STYLE_DOCUMENT) return 1;
   if (transport != WSDL_TRANSPORT_HTTP) return 1;
@@ -70,8 +72,8 @@ int WriteSoapBinding(const ServiceClass& service, const std::string& s, const st
   out << "<soap:binding style=\"" << styleName << "\" transport=\"http://schemas.xmlsoap.org/soap/http\" />\n";
   const std::string body =
       style == WSDL_STYLE_RPC
-          ? "<soap:body use=\"encoded\" namespace=\"http://" + host +
-                "/\" encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" />\n"
+          ? "<soap:body use=\"encoded\" namespace=\"" + methodNamespace +
+                "\" encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" />\n"
           : std::string("<soap:body use=\"literal\" />\n");
   for (const ServiceMethod& method : service.methods) {
     out << "<operation name=\"" << method.name << "\">\n";
@@ -116,7 +118,7 @@ int WriteWsdl(const ServiceDescription& description, const std::string& s, const
   WritePortType(service, s, out);
   int result = 1;
   if (bindingKind == WSDL_BINDING_SOAP)
-    result = WriteSoapBinding(service, s, host, style, transport, out);
+    result = WriteSoapBinding(service, s, description.classNamespaces.at(service.className), style, transport, out);
   else if (bindingKind == WSDL_BINDING_HTTP)
     result = WriteHttpBinding(service, s, out);
   if (result != 0) return 1;
