@@ -73,6 +73,11 @@ def main():
     check("GET /vela/ is the service page", status == 200 and headers.get("content-type") == "text/html"
           and b"mirrorone" in answer, f"{status} {headers}")
 
+    # A caller refused for want of credentials is challenged (guarded_service.wsdd).
+    status, headers, answer = exchange(port, head(port, "POST", "/vela/guarded", f"Content-Length: {len(body)}\r\n") + body)
+    check("401 carries the challenge", status == 401 and headers.get("www-authenticate") == 'Basic realm="Vela"'
+          and b"Fault" in answer, f"{status} {headers}")
+
     chunked = (head(port, "POST", "/vela/mirrorone", action + "Transfer-Encoding: chunked\r\n")
                + b"%x\r\n" % len(body) + body + b"\r\n0\r\n\r\n")
     status, headers, _ = exchange(port, chunked)
