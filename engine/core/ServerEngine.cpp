@@ -108,13 +108,14 @@ int ServerEngine::Serve(TransportStream* stream) {
             ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
-      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
   }
 
-  if (SoapMethod* method = deserializer_->GetMethod()) {
+  SoapMethod* method = deserializer_->GetMethod();
+  if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
@@ -124,6 +125,16 @@ int ServerEngine::Serve(TransportStream* stream) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted call of a known service and method pays for its
+  // references, and before any library is loaded for it.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+
+  if (method != nullptr) {
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
       SetFault(FAULT_LOAD_SERVICE);
       return SUCCESS;
@@ -190,7 +201,8 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
-  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+  // A service that failed over what it was sent blames the request.
+  if (stage == 4) SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
 
   message->setResponsePhase(true);
   // A response chain runs only when the request chain of its level completed.
