@@ -12,7 +12,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck disable=SC2086
 vela_install_packages $VELA_BUILD_PACKAGES \
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
-  php-cli php-soap libsoap-lite-perl wrk curl python3
+  php-cli php-soap libsoap-lite-perl wrk curl python3 python3-zeep chromium git
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${VELA_FUZZ_SECONDS:-30}
@@ -29,12 +29,12 @@ fi
 
 echo "== ThreadSanitizer build in build-tsan/"
 cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVELA_TSAN=ON -DVELA_BENCH=OFF
-cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_pool_test engine_request_test deploy_tests \
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_pool_test engine_request_test engine_auth_test deploy_tests \
   core_start_test morvexd mod_vela mirrorone mirrortwo hookone hooktwo
 echo "== tests under ThreadSanitizer"
 if ! (cd "$ROOT/build-tsan" && TSAN_OPTIONS="second_deadlock_stack=1 ${TSAN_OPTIONS:-}" ctest --output-on-failure \
     -j "${VELA_TEST_JOBS:-$JOBS}" \
-    -R '^(Pools|HandlerChainRun|EngineRequest|BareEngineRequest|DeploymentReload|StartEngine)\.|^module_threads$'); then
+    -R '^(Pools|HandlerChainRun|EngineRequest|BareEngineRequest|DeploymentReload|StartEngine|Authenticator)\.|^module_threads$'); then
   failed="$failed tsan-tests"
 fi
 
@@ -52,8 +52,17 @@ for fuzzer in "$ROOT"/build-fuzz/fuzzers/*; do
   if [ -d "$ROOT/tests/fuzz/corpus/$name" ]; then
     cp -R "$ROOT/tests/fuzz/corpus/$name/." "$corpus/"
   fi
+  # Inputs as large as a hostile request needs (reference amplification,
+  # long attribute lists), a memory limit that such a request must not
+  # reach, and the target's dictionary of markup when it has one.
+  dict=""
+  if [ -f "$ROOT/tests/fuzz/$name.dict" ]; then
+    dict="-dict=$ROOT/tests/fuzz/$name.dict"
+  fi
   echo "== fuzz $name for ${FUZZ_SECONDS}s"
-  if ! "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+  # A small quarantine keeps the sanitizer's own memory out of the limit.
+  # shellcheck disable=SC2086
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}" "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=512 -max_len=262144 $dict \
       -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" >"$artifacts/$name.log" 2>&1; then
     tail -n 40 "$artifacts/$name.log"
     failed="$failed $name"

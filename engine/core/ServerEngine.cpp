@@ -9,6 +9,7 @@
 #include "engine/core/TransportStream.h"
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/parse/SoapDeSerializer.h"
+#include "engine/log/AccessLog.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/SoapMethod.h"
 #include "engine/soap/SoapSerializer.h"
@@ -58,6 +59,7 @@ int ServerEngine::UseVersion(int version) {
 void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
 
 void ServerEngine::SetFault(int code) {
+  CurrentRequestFacts().faultCode = code;
   serializer_->SetFault(GetSoapFault(code));
 }
 
@@ -94,6 +96,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   }
   service_ = FindService(stream);
   if (service_ == nullptr) return SUCCESS;
+  CurrentRequestFacts().service = service_->GetName();
   messageData_->setService(service_);
 
   if (UseVersion(deserializer_->GetVersion()) != SUCCESS) {
@@ -108,14 +111,16 @@ int ServerEngine::Serve(TransportStream* stream) {
             ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
-      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
   }
 
-  if (SoapMethod* method = deserializer_->GetMethod()) {
+  SoapMethod* method = deserializer_->GetMethod();
+  if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
+    CurrentRequestFacts().operation = name;
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
       return SUCCESS;
@@ -124,6 +129,16 @@ int ServerEngine::Serve(TransportStream* stream) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted call of a known service and method pays for its
+  // references, and before any library is loaded for it.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+
+  if (method != nullptr) {
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
       SetFault(FAULT_LOAD_SERVICE);
       return SUCCESS;
@@ -190,7 +205,8 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
-  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+  // A service that failed over what it was sent blames the request.
+  if (stage == 4) SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
 
   message->setResponsePhase(true);
   // A response chain runs only when the request chain of its level completed.

@@ -1,6 +1,11 @@
 // The SAX2 reader and its guard: the guard sees every error, refuses a
 // document type declaration as soon as it starts and refuses every entity
-// the parser would have to fetch.
+// the parser would have to fetch. The reader itself refuses documents that
+// declare an XML version other than 1.0 (XML 1.1 admits control characters
+// that no XML 1.0 answer can carry). Bodies whose prolog is known to hold no
+// document type declaration go to the well-formedness scanner, the faster
+// one, which skips such a declaration without a word; the others go to the
+// full scanner, which reports every one.
 #include "engine/parse/XmlReader.h"
 
 #include <exception>
@@ -14,13 +19,12 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/util/XMLUniDefs.hpp>
-#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
+#include "engine/parse/AttributeScan.h"
 #include "engine/parse/PrologScan.h"
 #include "engine/parse/RecyclingMemoryManager.h"
 #include "engine/parse/Utf8Text.h"
@@ -30,6 +34,27 @@ XERCES_CPP_NAMESPACE_USE
 namespace {
 struct DoctypeRefused {};
 struct EntityRefused {};
+struct VersionRefused {};
+
+// The bodies' buffer id, kept as XMLCh so that no transcoding happens per parse.
+const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
+
+// Sees the XML declaration and every document type declaration, with or
+// without an internal subset (the lexical handler hears only some forms).
+class GuardedSax2Reader : public SAX2XMLReaderImpl {
+ public:
+  explicit GuardedSax2Reader(MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
+
+  void XMLDecl(const XMLCh* const version, const XMLCh* const encoding, const XMLCh* const standalone,
+               const XMLCh* const actualEncoding) override {
+    if (version != nullptr && *version != 0 && !XMLString::equals(version, u"1.0")) throw VersionRefused();
+    SAX2XMLReaderImpl::XMLDecl(version, encoding, standalone, actualEncoding);
+  }
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
+                   const bool) override {
+    throw DoctypeRefused();
+  }
+};
 }  // namespace
 
 class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public EntityResolver {
@@ -66,43 +91,20 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
   }
 };
 
-namespace {
+XmlReader::XmlReader(ContentHandler* content) : content_(content), guard_(new Guard) { Build(); }
 
-// The bodies' buffer id, kept as XMLCh so that no transcoding happens per parse.
-const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
-
-// The full scanner tells the reader of every document type declaration,
-// also one without internal subset or external id, which never reaches the
-// lexical handler.
-class DoctypeRefusingReader : public SAX2XMLReaderImpl {
- public:
-  explicit DoctypeRefusingReader(MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
-  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
-                   const bool) override {
-    throw DoctypeRefused();
-  }
-};
-
-}  // namespace
-
-XmlReader::XmlReader(ContentHandler* content)
-    : memory_(new RecyclingMemoryManager), guard_(new Guard), content_(content) {
+void XmlReader::Build() {
+  delete fast_;
+  delete full_;
+  fast_ = full_ = nullptr;
+  memory_.reset(new RecyclingMemoryManager);
   fast_ = NewParser(true);
 }
 
-XmlReader::~XmlReader() {
-  delete fast_;
-  delete full_;
-}
-
 SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
-  SAX2XMLReader* parser;
-  if (wellFormednessOnly) {
-    parser = XMLReaderFactory::createXMLReader(memory_.get());
+  SAX2XMLReader* parser = new GuardedSax2Reader(memory_.get());
+  if (wellFormednessOnly)
     parser->setProperty(XMLUni::fgXercesScannerName, const_cast<XMLCh*>(XMLUni::fgWFXMLScanner));
-  } else {
-    parser = new (memory_.get()) DoctypeRefusingReader(memory_.get());
-  }
   parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
   parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
   parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
@@ -121,11 +123,29 @@ SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
   return parser;
 }
 
+XmlReader::~XmlReader() {
+  delete fast_;
+  delete full_;
+}
+
+std::size_t XmlReader::HeldBytes() const { return memory_->LiveBytes(); }
+
 XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
+  Result result = ParseOnce(data, size);
+  // The parser keeps the tables a document made it grow (attribute lists,
+  // name and namespace tables) and every later document pays for them; after
+  // a large one it starts afresh.
+  if (size > kFreshParserAfter || HeldBytes() > kMostHeldBytes) Build();
+  return result;
+}
+
+XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
   guard_->Reset();
   error_.clear();
-  // The well-formedness scanner skips a document type declaration without
-  // a word, so it only sees bodies known to have none.
+  if (!AttributesWithin(data, size, kMaxAttributes)) {
+    error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
+    return XML_MALFORMED;
+  }
   PrologKind prolog = ScanProlog(data, size);
   if (prolog == PROLOG_DOCTYPE) {
     error_ = "document type declaration not allowed";
@@ -146,6 +166,9 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
   } catch (const EntityRefused&) {
     error_ = "external entity not allowed";
     return XML_DOCTYPE;
+  } catch (const VersionRefused&) {
+    error_ = "only XML 1.0 documents are accepted";
+    return XML_MALFORMED;
   } catch (const XmlParseAbort&) {
     error_ = "parse stopped";
     return XML_ABORTED;

@@ -1,6 +1,7 @@
 // The per-connection state machine of vela_server.
 #include "transport/server/Connection.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/log/AccessLog.h"
+#include "engine/log/Diagnostics.h"
 #include "transport/server/EngineExchange.h"
 
 namespace {
@@ -29,6 +32,24 @@ void Report(const char* message) {
 }
 
 Clock::time_point After(Clock::time_point from, int ms) { return from + std::chrono::milliseconds(ms); }
+
+std::string PeerOf(int fd) {
+  sockaddr_storage address;
+  socklen_t size = sizeof address;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::string();
+  char host[INET6_ADDRSTRLEN] = "";
+  int port = 0;
+  if (address.ss_family == AF_INET) {
+    const sockaddr_in* in4 = reinterpret_cast<const sockaddr_in*>(&address);
+    inet_ntop(AF_INET, &in4->sin_addr, host, sizeof host);
+    port = ntohs(in4->sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
+    port = ntohs(in6->sin6_port);
+  }
+  return std::string(host) + ":" + std::to_string(port);
+}
 
 }  // namespace
 
@@ -90,7 +111,11 @@ void Connection::Refuse(int status, Clock::time_point now) {
   drainMs_ = kRefusedDrainMs;
   closeAfter_ = true;
   rest_.clear();
+  size_t before = out_.size();
   AnswerError(status, false, &out_);
+  // Refused before the engine saw it: no engine facts.
+  ResetRequestFacts();
+  Log(reader_.HeaderComplete() ? reader_.GetRequest() : HttpRequest(), status, out_.size() - before, now);
   phase_ = Writing;
   Send(now);
 }
@@ -107,7 +132,11 @@ void Connection::Serve(Clock::time_point now) {
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     noDelay_ = true;
   }
-  AnswerRequest(reader_.GetRequest(), keep, &out_);
+  ResetRequestFacts();
+  size_t before = out_.size();
+  int status = AnswerRequest(reader_.GetRequest(), keep, &out_);
+  // The engine's facts for this request are this thread's until the next.
+  Log(reader_.GetRequest(), status, out_.size() - before, now);
   if (keep) {
     std::string more = reader_.TakeRest();
     if (!more.empty()) rest_.insert(0, more);
@@ -172,6 +201,22 @@ void Connection::BeginClose(Clock::time_point now) {
   shutdown(fd_, SHUT_WR);
   phase_ = Draining;
   drainUntil_ = After(now, drainMs_ > 0 ? drainMs_ : kClosingDrainMs);
+}
+
+void Connection::Log(const HttpRequest& request, int status, size_t bytes, Clock::time_point now) {
+  if (LogFolder().empty()) return;
+  if (peer_.empty()) peer_ = PeerOf(fd_);
+  AccessRecord record;
+  record.peer = peer_;
+  record.method = request.method;
+  record.path = request.path;
+  record.status = status;
+  record.bytes = bytes;
+  // From the request's first byte to its answer made.
+  Clock::time_point start = requestStarted_ ? requestStart_ : now;
+  record.microseconds = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+  WriteAccessRecord(record);
 }
 
 void Connection::OnHangUp() { phase_ = Done; }

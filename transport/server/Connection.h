@@ -61,6 +61,8 @@ class Connection {
   // The answer has gone out: next request or close.
   void AfterAnswer(Clock::time_point now);
   void BeginClose(Clock::time_point now);
+  // One access.log line for an answer of `bytes` with `status`.
+  void Log(const HttpRequest& request, int status, size_t bytes, Clock::time_point now);
 
   int fd_;
   const ServerOptions& options_;
@@ -73,6 +75,7 @@ class Connection {
   bool noDelay_ = false;
   int served_ = 0;
   int drainMs_ = 0;
+  std::string peer_;  // the client's address, once the access log asked for it
   std::string rest_;  // bytes of pipelined requests not yet read
   std::string out_;
   size_t sent_ = 0;

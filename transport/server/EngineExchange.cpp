@@ -99,7 +99,7 @@ void AnswerError(int status, bool keepAlive, std::string* out, const std::string
   AppendAnswer(status, "text/plain", text, keepAlive, extra, out);
 }
 
-void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out) {
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out) {
   Scratch& scratch = ThreadScratch();
   std::vector<HeaderPair>& headers = scratch.headers;
   headers.clear();
@@ -141,10 +141,11 @@ void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out)
     exchange.headSent = false;
     exchange.body->clear();
   }
+  int status = exchange.headSent ? exchange.status : stream.method == REQUEST_OTHER ? 405 : 500;
   try {
     if (exchange.headSent) {
       AppendAnswer(exchange.status, exchange.type, *exchange.body, keepAlive, std::string(), out);
-    } else if (stream.method == REQUEST_OTHER) {
+    } else if (status == 405) {
       AnswerError(405, keepAlive, out, "Allow: GET, POST\r\n");
     } else {
       AnswerError(500, keepAlive, out);
@@ -152,4 +153,5 @@ void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out)
   } catch (...) {
     // Out of memory for the answer: the connection will carry none.
   }
+  return status;
 }

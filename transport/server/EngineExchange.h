@@ -10,7 +10,8 @@
 
 // Serves `request` and appends the whole answer (head and body) to `out`.
 // `keepAlive` says which Connection field the head carries. Never throws.
-void AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out);
+// The answer's status.
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out);
 
 // Appends a short text/plain answer for an HTTP error `status` to `out`;
 // `extra` holds further header fields, each ending in CRLF.
