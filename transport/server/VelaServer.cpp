@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   int lower = TimeoutMs("VELA_MAX_CONNECTIONS", options.maxConnections);
   if (lower < options.maxConnections) options.maxConnections = lower;
   InstallStopHandlers();
-  int status = RunEventLoop(listener, options, &stopRequested);
+  int served = RunEventLoop(listener, options, &stopRequested);
   close(listener);
-  return status;
+  return served;
 }
