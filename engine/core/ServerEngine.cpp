@@ -1,8 +1,6 @@
 // The request flow of a SOAP POST.
 #include "engine/core/ServerEngine.h"
 
-#include <strings.h>
-
 #include "engine/core/CallerAuthenticator.h"
 #include "engine/core/HandlerChain.h"
 #include "engine/core/HandlerPool.h"
@@ -16,17 +14,6 @@
 namespace {
 
 const int kSoap12 = 1;
-
-// HTTP header names are case-insensitive; credentials may come as
-// "Authorization" or "authorization".
-const VelaChar* FindHeaderAnyCase(const TransportStream* stream, const char* name) {
-  if (stream->headers == nullptr) return nullptr;
-  for (int i = 0; i < stream->headerCount; ++i) {
-    const HeaderPair& pair = stream->headers[i];
-    if (pair.name != nullptr && strcasecmp(pair.name, name) == 0) return pair.value;
-  }
-  return nullptr;
-}
 
 // A name in double quotes loses them: the first and the last character go
 // whenever the text holds a quote anywhere.
@@ -105,7 +92,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   if (!service_->GetAllowedRoles().empty()) {
     CallerAuthenticator::Outcome outcome =
         parts_.authenticator != nullptr
-            ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
+            ? parts_.authenticator->Check(FindTransportHeader(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
       if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
