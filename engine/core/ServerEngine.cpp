@@ -10,6 +10,7 @@
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/SoapMethod.h"
 #include "engine/soap/SoapSerializer.h"
+#include "engine/soap/TypeNameOf.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion())
 
 void ServerEngine::SetFault(int code) {
   serializer_->SetFault(GetSoapFault(code));
+}
+
+void ServerEngine::SetTypeMismatchFault(const std::string& parameter, XsdType type) {
+  SoapFault* fault = GetSoapFault(FAULT_TYPE_MISMATCH);
+  if (fault == nullptr) return;
+  // Element names are XML names and type names come from a fixed table, so
+  // the text needs no escaping.
+  std::string text = fault->GetFaultString() + ": " + parameter + " is not a valid xsd:" + TypeNameOf(type);
+  fault->SetFaultString(text.c_str());
+  serializer_->SetFault(fault);
 }
 
 ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
@@ -109,6 +120,13 @@ int ServerEngine::Serve(TransportStream* stream) {
     }
     if (!service_->IsAllowedMethod(name)) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
+      return SUCCESS;
+    }
+    // A value that is not what its declared type allows never reaches the service.
+    std::string parameter;
+    XsdType declared = XSD_UNKNOWN;
+    if (deserializer_->FindInvalidValue(parameter, declared) == 0) {
+      SetTypeMismatchFault(parameter, declared);
       return SUCCESS;
     }
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {

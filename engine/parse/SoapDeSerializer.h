@@ -51,6 +51,12 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   int GetVersion();
   // Why the last SetInputStream failed ("" after success), for diagnostics.
   const std::string& GetError() const;
+  // Finds the first value whose text is not a valid form of the basic type
+  // it was declared as (its own xsi:type, or its array's element type), in
+  // document order. -1 when there is none; 0 with `name` set to the element's
+  // name (an array element as name[index] of its array) and `type` to the
+  // declared type.
+  int FindInvalidValue(std::string& name, XsdType& type) const;
 
   // ---- IWrapperSoapDeSerializer ----
   const VelaChar* GetMethodName() override;

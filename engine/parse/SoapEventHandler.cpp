@@ -13,6 +13,7 @@
 #include "engine/parse/Utf8Text.h"
 #include "engine/parse/XmlReader.h"
 #include "engine/soap/HeaderBlock.h"
+#include "engine/soap/LexicalForm.h"
 #include "engine/soap/SoapBody.h"
 #include "engine/soap/SoapEnvelope.h"
 #include "engine/soap/SoapHeader.h"
@@ -365,8 +366,11 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
         SplitQName(Trimmed(av), prefix, local);
         const std::u16string* ns = LookupPrefix(prefix);
         if (ns == nullptr) continue;  // an undeclared prefix tells nothing
+        pending_.declared = XSD_UNKNOWN;
         if (IsSchema(ns->c_str())) {
-          pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
+          std::string name = Utf8(local);
+          pending_.type = TypeNameMap::Lookup(name.c_str());
+          pending_.declared = SchemaTypeOf(name);
           pending_.typeName.clear();
           pending_.typeUri.clear();
         } else if (IsEncoding(ns->c_str())) {
@@ -377,7 +381,9 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
             pending_.compoundType = true;
           } else {
             // soapenc:string and friends name the basic types.
-            pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
+            std::string name = Utf8(local);
+            pending_.type = TypeNameMap::Lookup(name.c_str());
+            pending_.declared = name == "base64" ? XSD_BASE64BINARY : SchemaTypeOf(name);
           }
         } else {
           pending_.type = USER_TYPE;
@@ -496,6 +502,7 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
   AppendUtf8(frame.name.data(), frame.name.size(), e.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
+  e.declared = p.declared;
   e.independent = independentPending_;
   e.id = std::move(p.id);
   e.ref = std::move(p.ref);

@@ -67,6 +67,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   // What the attributes of a parameter element declared, and its text so far.
   struct Pending {
     XsdType type = XSD_UNKNOWN;
+    XsdType declared = XSD_UNKNOWN;  // the basic type xsi:type names
     bool isArray = false;
     bool compoundType = false;  // typed as an encoding Struct/Array without shape
     ArrayDecl array;
@@ -78,7 +79,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
 
     // Back to nothing declared; keeps the text's storage for the next element.
     void Clear() {
-      type = XSD_UNKNOWN;
+      type = declared = XSD_UNKNOWN;
       isArray = compoundType = nil = false;
       array = ArrayDecl();
       typeName.clear();
