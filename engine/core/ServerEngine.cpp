@@ -1,6 +1,8 @@
 // The request flow of a SOAP POST.
 #include "engine/core/ServerEngine.h"
 
+#include <vector>
+
 #include "engine/core/CallerAuthenticator.h"
 #include "engine/core/HandlerChain.h"
 #include "engine/core/HandlerPool.h"
@@ -8,6 +10,7 @@
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/parse/SoapDeSerializer.h"
 #include "engine/soap/FaultTable.h"
+#include "engine/soap/MustUnderstand.h"
 #include "engine/soap/SoapMethod.h"
 #include "engine/soap/SoapSerializer.h"
 #include "engine/soap/TypeNameOf.h"
@@ -185,17 +188,29 @@ int ServerEngine::Invoke(MessageData* message) {
   // 3/2/1 the service/global/transport request chain failed.
   int stage = 5;
   int result = SUCCESS;
+  std::vector<HeaderBlock*> notUnderstood;
   if (transportRequest_ && (result = transportRequest_->Invoke(message)) != SUCCESS) {
     stage = 1;
   } else if (globalRequest_ && (result = globalRequest_->Invoke(message)) != SUCCESS) {
     stage = 2;
   } else if (serviceRequest_ && (result = serviceRequest_->Invoke(message)) != SUCCESS) {
     stage = 3;
+  } else if (!(notUnderstood = FindNotUnderstood(deserializer_->GetRequestHeader(), deserializer_->GetVersion()))
+                  .empty()) {
+    // Blocks that must be understood and that no handler processed: the
+    // service does not run, the response chains do.
+    stage = 4;
   } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
-  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+  if (stage == 4) {
+    if (notUnderstood.empty()) {
+      SetFault(FAULT_SERVICE_FAILED);
+    } else {
+      SetMustUnderstandFault(*serializer_, notUnderstood, deserializer_->GetVersion());
+    }
+  }
 
   message->setResponsePhase(true);
   // A response chain runs only when the request chain of its level completed.

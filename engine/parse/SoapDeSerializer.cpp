@@ -128,6 +128,8 @@ SoapMethod* SoapDeSerializer::GetMethod() { return handler_->Method(); }
 
 SoapEnvelope* SoapDeSerializer::GetEnvelope() { return handler_->Envelope(); }
 
+SoapHeader* SoapDeSerializer::GetRequestHeader() { return handler_->Header(); }
+
 int SoapDeSerializer::GetVersion() { return version_; }
 
 const std::string& SoapDeSerializer::GetError() const { return error_; }

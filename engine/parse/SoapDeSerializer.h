@@ -15,6 +15,7 @@
 struct TransportStream;
 class SoapMethod;
 class SoapEnvelope;
+class SoapHeader;
 class SoapEventHandler;
 class XmlReader;
 class Param;
@@ -47,6 +48,8 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   SoapMethod* GetMethod();
   // The request's envelope, or null.
   SoapEnvelope* GetEnvelope();
+  // The request's header, or null.
+  SoapHeader* GetRequestHeader();
   // kSoap11, kSoap12, or kSoapUnknown for an envelope in another namespace.
   int GetVersion();
   // Why the last SetInputStream failed ("" after success), for diagnostics.

@@ -203,4 +203,82 @@ TEST_F(Conformance, ValidAndUntypedValuesReachTheService) {
   }
 }
 
+// The sample handler processes Trace in its namespace; nothing processes Other.
+const char kTrace[] = "<h:Trace xmlns:h=\"http://vela.example.org/vela/hooks/trace\"";
+const char kOther[] = "<o:Other xmlns:o=\"urn:other\"";
+
+std::string Block(const char* open, const std::string& attributes) {
+  std::string close = open == kTrace ? "</h:Trace>" : "</o:Other>";
+  return open + attributes + ">v" + close;
+}
+
+TEST_F(Conformance, MustUnderstandBlocksNobodyProcessedFailTheRequest) {
+  const char* next11 = "http://schemas.xmlsoap.org/soap/actor/next";
+  const std::string role12 = "http://www.w3.org/2003/05/soap-envelope/role/";
+  const struct {
+    const char* env;
+    const char* block;
+    std::string attributes;
+    bool fault;
+  } cases[] = {
+      {kSoap11, kOther, " E:mustUnderstand=\"1\"", true},
+      {kSoap11, kOther, " E:mustUnderstand=\"true\"", true},
+      {kSoap11, kOther, " E:mustUnderstand=\" 1 \"", true},
+      {kSoap11, kOther, " E:mustUnderstand=\"0\"", false},
+      {kSoap11, kOther, " E:mustUnderstand=\"false\"", false},
+      {kSoap11, kOther, "", false},
+      {kSoap11, kOther, " mustUnderstand=\"1\"", false},  // not the envelope's attribute
+      {kSoap11, kOther, std::string(" E:mustUnderstand=\"1\" E:actor=\"") + next11 + "\"", true},
+      {kSoap11, kOther, " E:mustUnderstand=\"1\" E:actor=\"urn:some-other-node\"", false},
+      {kSoap11, kTrace, " E:mustUnderstand=\"1\"", false},  // processed
+      {kSoap11, kTrace, std::string(" E:mustUnderstand=\"true\" E:actor=\"") + next11 + "\"", false},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\"", true},
+      {kSoap12, kOther, " E:mustUnderstand=\"1\"", true},
+      {kSoap12, kOther, " E:mustUnderstand=\"false\"", false},
+      {kSoap12, kOther, " E:mustUnderstand=\"0\"", false},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\" E:role=\"" + role12 + "next\"", true},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\" E:role=\"" + role12 + "ultimateReceiver\"", true},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\" E:role=\"" + role12 + "none\"", false},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\" E:role=\"urn:some-other-node\"", false},
+      {kSoap12, kOther, " E:mustUnderstand=\"true\" E:actor=\"urn:some-other-node\"", true},  // 1.1's word
+      {kSoap12, kTrace, " E:mustUnderstand=\"true\"", false},
+  };
+  for (const auto& c : cases) {
+    std::string header = Block(c.block, c.attributes);
+    Reply reply = Post(Envelope(Call("echoString", "<inputString>hi</inputString>"), header, c.env));
+    bool soap12 = c.env == kSoap12;
+    std::string what = std::string(soap12 ? "SOAP 1.2 " : "SOAP 1.1 ") + header + "\n" + reply.body;
+    if (!c.fault) {
+      EXPECT_EQ(200, reply.status) << what;
+      EXPECT_TRUE(reply.Has(">hi<")) << what;
+      continue;
+    }
+    EXPECT_EQ(500, reply.status) << what;
+    EXPECT_FALSE(reply.Has("echoStringResponse")) << "the service ran: " << what;
+    EXPECT_TRUE(reply.Has("Soap Must Understand  error: {urn:other}Other")) << what;
+    if (soap12) {
+      EXPECT_TRUE(reply.Has("<env:Value>env:MustUnderstand</env:Value>")) << what;
+      size_t notUnderstood = reply.body.find("<env:NotUnderstood");
+      EXPECT_NE(std::string::npos, notUnderstood) << what;
+      EXPECT_LT(notUnderstood, reply.body.find("<env:Body>")) << "inside the header: " << what;
+      EXPECT_TRUE(reply.Has(" xmlns:nu1=\"urn:other\" qname=\"nu1:Other\"")) << what;
+    } else {
+      EXPECT_TRUE(reply.Has("<faultcode>SOAP-ENV:MustUnderstand</faultcode>")) << what;
+      EXPECT_FALSE(reply.Has("NotUnderstood")) << what;
+    }
+  }
+}
+
+TEST_F(Conformance, EveryUnprocessedBlockIsNamed) {
+  std::string header = Block(kOther, " E:mustUnderstand=\"true\"") + Block(kTrace, " E:mustUnderstand=\"true\"") +
+                       "<Plain E:mustUnderstand=\"1\">x</Plain>";
+  Reply reply = Post(Envelope(Call("echoVoid", ""), header, kSoap12));
+  EXPECT_EQ(500, reply.status);
+  EXPECT_TRUE(reply.Has("error: {urn:other}Other, Plain</env:Text>")) << reply.body;
+  EXPECT_TRUE(reply.Has("qname=\"nu1:Other\"")) << reply.body;
+  EXPECT_TRUE(reply.Has("<env:NotUnderstood xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" qname=\"Plain\">"))
+      << reply.body;
+  EXPECT_FALSE(reply.Has("Trace")) << reply.body;
+}
+
 }  // namespace
