@@ -203,6 +203,31 @@ TEST_F(Conformance, ValidAndUntypedValuesReachTheService) {
   }
 }
 
+TEST_F(Conformance, StructureMembersAreFoundByNameOnly) {
+  const struct {
+    const char* what;
+    std::string members;
+    const char* answer;
+  } cases[] = {
+      {"in order", "<varString>s</varString><varInt>5</varInt><varFloat>1.5</varFloat>",
+       "<varString xsi:type=\"xsd:string\">s</varString><varInt xsi:type=\"xsd:int\">5</varInt>"
+       "<varFloat xsi:type=\"xsd:float\">1.500000</varFloat>"},
+      {"reordered", "<varFloat>2.5</varFloat><varInt>7</varInt><varString>t</varString>",
+       ">t</varString><varInt xsi:type=\"xsd:int\">7</varInt><varFloat xsi:type=\"xsd:float\">2.500000<"},
+      {"only varInt", "<varInt>5</varInt>",
+       "<varString xsi:type=\"xsd:string\"></varString><varInt xsi:type=\"xsd:int\">5</varInt>"
+       "<varFloat xsi:type=\"xsd:float\">0.000000</varFloat>"},
+      {"unknown members", "<a>x</a><b>9</b><varFloat>3</varFloat>",
+       "<varString xsi:type=\"xsd:string\"></varString><varInt xsi:type=\"xsd:int\">0</varInt>"
+       "<varFloat xsi:type=\"xsd:float\">3.000000</varFloat>"},
+  };
+  for (const auto& c : cases) {
+    Reply reply = Post(Envelope(Call("echoStruct", "<inputStruct>" + c.members + "</inputStruct>")));
+    EXPECT_EQ(200, reply.status) << c.what << "\n" << reply.body;
+    EXPECT_TRUE(reply.Has(c.answer)) << c.what << "\n" << reply.body;
+  }
+}
+
 // The sample handler processes Trace in its namespace; nothing processes Other.
 const char kTrace[] = "<h:Trace xmlns:h=\"http://vela.example.org/vela/hooks/trace\"";
 const char kOther[] = "<o:Other xmlns:o=\"urn:other\"";
