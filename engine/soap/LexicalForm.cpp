@@ -1,7 +1,6 @@
 // Lexical forms of the basic XML Schema types.
 #include "engine/soap/LexicalForm.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -60,20 +59,31 @@ bool DecimalShape(std::string_view s, bool exponent) {
   return i == s.size();
 }
 
+// strtod/strtof of a text already known to be a decimal number; numbers of
+// usual length are converted without an allocation.
+double ParseNumber(std::string_view s, bool single) {
+  char buffer[64];
+  std::string large;
+  const char* text = buffer;
+  if (s.size() < sizeof buffer) {
+    s.copy(buffer, s.size());
+    buffer[s.size()] = 0;
+  } else {
+    large.assign(s);
+    text = large.c_str();
+  }
+  return single ? std::strtof(text, nullptr) : std::strtod(text, nullptr);
+}
+
 bool FloatingPoint(std::string_view s, bool single) {
   // "NAN" is how PHP's SoapClient writes NaN.
   if (s == "INF" || s == "+INF" || s == "-INF" || s == "NaN" || s == "NAN") return true;
   if (!DecimalShape(s, true)) return false;
-  std::string text(s);
-  errno = 0;
-  double value = single ? std::strtof(text.c_str(), nullptr) : std::strtod(text.c_str(), nullptr);
-  return !(errno == ERANGE && std::isinf(value));  // too large to store
+  return std::isfinite(ParseNumber(s, single));  // not too large to store
 }
 
 bool Decimal(std::string_view s) {
-  if (!DecimalShape(s, false)) return false;
-  std::string text(s);
-  return std::isfinite(std::strtod(text.c_str(), nullptr));
+  return DecimalShape(s, false) && std::isfinite(ParseNumber(s, false));
 }
 
 // Reads exactly n digits at s[i].
