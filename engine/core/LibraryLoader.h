@@ -1,6 +1,8 @@
 // Loads service and handler libraries on first use, keyed by library id, and
 // creates and destroys instances through their two exports. Libraries stay
-// loaded until the loader itself is destroyed. Thread-safe.
+// loaded until the loader itself is destroyed. Thread-safe; library code
+// (loading, GetClassInstance, Init, Fini, DestroyInstance) runs without the
+// loader's lock, so a slow or re-entrant library never stalls other threads.
 #ifndef VELA_CORE_LIBRARYLOADER_H
 #define VELA_CORE_LIBRARYLOADER_H
 
@@ -50,7 +52,9 @@ class LibraryLoader {
     int instances = 0;
   };
 
+  // The record of a loaded library, loading it first when needed.
   int Load(int libraryId, Library** out);
+  Library* Find(int libraryId);  // caller holds lock_
 
   PathSource paths_;
   PoolLock lock_;
