@@ -195,13 +195,15 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 2;
   } else if (serviceRequest_ && (result = serviceRequest_->Invoke(message)) != SUCCESS) {
     stage = 3;
-  } else if (!(notUnderstood = FindNotUnderstood(deserializer_->GetRequestHeader(), deserializer_->GetVersion()))
-                  .empty()) {
+  } else {
     // Blocks that must be understood and that no handler processed: the
     // service does not run, the response chains do.
-    stage = 4;
-  } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
-    stage = 4;
+    notUnderstood = FindNotUnderstood(deserializer_->GetRequestHeader(), deserializer_->GetVersion());
+    if (!notUnderstood.empty()) {
+      stage = 4;
+    } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
+      stage = 4;
+    }
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
   if (stage == 4) {
