@@ -149,7 +149,7 @@ int SoapDeSerializer::FindInvalidValue(std::string& name, XsdType& type) const {
     if (!e.array || FamilyOf(e.array->elementType) == FAMILY_NONE) continue;
     // Elements without a type of their own are of the array's element type.
     int index = 0;
-    for (int c : list.ChildrenOf(static_cast<int>(i))) {
+    for (int c = static_cast<int>(i) + 1; c < e.end; c = std::max(list.At(c).end, c + 1)) {
       const ParamEntry& item = list.At(c);
       if (checkable(item) && item.declared == XSD_UNKNOWN && item.children == 0 &&
           item.param->GetType() == XSD_UNKNOWN && !IsValidLexicalForm(e.array->elementType, item.param->GetText())) {
