@@ -109,13 +109,14 @@ int ServerEngine::Serve(TransportStream* stream) {
             ? parts_.authenticator->Check(FindTransportHeader(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
-      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
   }
 
-  if (SoapMethod* method = deserializer_->GetMethod()) {
+  SoapMethod* method = deserializer_->GetMethod();
+  if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
@@ -125,6 +126,16 @@ int ServerEngine::Serve(TransportStream* stream) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted call of a known service and method pays for its
+  // references, and before any library is loaded for it.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+
+  if (method != nullptr) {
     // A value that is not what its declared type allows never reaches the service.
     std::string parameter;
     XsdType declared = XSD_UNKNOWN;
@@ -207,10 +218,11 @@ int ServerEngine::Invoke(MessageData* message) {
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
   if (stage == 4) {
-    if (notUnderstood.empty()) {
-      SetFault(FAULT_SERVICE_FAILED);
-    } else {
+    if (!notUnderstood.empty()) {
       SetMustUnderstandFault(*serializer_, notUnderstood, deserializer_->GetVersion());
+    } else {
+      // A service that failed over what it was sent blames the request.
+      SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
     }
   }
 
