@@ -23,7 +23,9 @@ class IWrapperSoapDeSerializer {
   // members and do not wrap. Owned by the deserializer until the next request.
   virtual IParam* GetParam() = 0;
   // Reads an array whose storage is attached, or fills a user-type object set
-  // with SetUserType, from the parameters that follow; 0 or -1.
+  // with SetUserType, from the parameters that follow; 0 or -1 (also when the
+  // user type's deserialize function fails). The object is the caller's again
+  // afterwards.
   virtual int Deserialize(IParam* param, int reserved) = 0;
   // Fills caller storage sized with GetArraySize (allocated as ArrayRecord.h
   // says for elementType); the record's nCount must be that size. Each element

@@ -9,6 +9,7 @@
 #include "engine/core/TransportStream.h"
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/parse/SoapDeSerializer.h"
+#include "engine/log/AccessLog.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/MustUnderstand.h"
 #include "engine/soap/SoapMethod.h"
@@ -49,6 +50,7 @@ int ServerEngine::UseVersion(int version) {
 void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
 
 void ServerEngine::SetFault(int code) {
+  CurrentRequestFacts().faultCode = code;
   serializer_->SetFault(GetSoapFault(code));
 }
 
@@ -95,6 +97,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   }
   service_ = FindService(stream);
   if (service_ == nullptr) return SUCCESS;
+  CurrentRequestFacts().service = service_->GetName();
   messageData_->setService(service_);
 
   if (UseVersion(deserializer_->GetVersion()) != SUCCESS) {
@@ -118,6 +121,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   SoapMethod* method = deserializer_->GetMethod();
   if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
+    CurrentRequestFacts().operation = name;
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
       return SUCCESS;

@@ -2,6 +2,7 @@
 #include "engine/deploy/DeploymentConfig.h"
 
 #include "engine/deploy/WsddReader.h"
+#include "engine/log/Diagnostics.h"
 
 namespace {
 
@@ -31,13 +32,21 @@ int DeploymentConfig::LoadDeployment(const VelaString& path) {
   std::lock_guard<std::mutex> lock(writeLock_);
   std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Current()));
   next->descriptorPath = path;
-  if (ReadDeploymentDescriptor(path, next.get()) != SUCCESS) {
+  DescriptorProblems problems;
+  int result = ReadDeploymentDescriptor(path, next.get(), &problems);
+  for (const auto& problem : problems) ReportProblem(problem.first, problem.second);
+  // The first load is told in the start-up summary; later ones are reloads.
+  bool reload = loads_++ > 0;
+  if (result != SUCCESS) {
     std::unique_ptr<DeploymentSnapshot> unchanged(new DeploymentSnapshot(*Current()));
     unchanged->descriptorPath = path;
     Publish(std::move(unchanged));
+    if (reload) ReportNotice("reload of " + path + " failed; the deployment stays as it was");
     return FAIL;
   }
+  size_t count = next->services ? next->services->size() : 0;
   Publish(std::move(next));
+  if (reload) ReportNotice("reloaded " + path + ": " + std::to_string(count) + " services");
   return SUCCESS;
 }
 

@@ -61,6 +61,7 @@ class DeploymentConfig : public IDeploymentAdmin {
   void Publish(std::unique_ptr<DeploymentSnapshot> next);
 
   std::mutex writeLock_;
+  int loads_ = 0;  // LoadDeployment calls so far; guarded by writeLock_
   std::atomic<const DeploymentSnapshot*> current_;
   // Every state ever published and every entry ever published: retired
   // ones are kept because readers may still hold pointers into them.

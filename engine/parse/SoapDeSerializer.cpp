@@ -197,18 +197,20 @@ void SoapDeSerializer::SkipContent(int entry) {
   if (last > list.Cursor()) list.SetCursor(last);
 }
 
-void SoapDeSerializer::ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object) {
+int SoapDeSerializer::ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object) {
   ParamList& list = handler_->Params();
   list.SetCursor(entry);
+  int result = 0;
   if (deserialize != nullptr && object != nullptr) {
     int outerLimit = limit_, outerScope = scope_;
     limit_ = list.At(entry).end;
     scope_ = entry;
-    deserialize(object, this);
+    result = deserialize(object, this);
     limit_ = outerLimit;
     scope_ = outerScope;
   }
   SkipContent(entry);
+  return result;
 }
 
 const VelaChar* SoapDeSerializer::GetMethodName() {
@@ -272,9 +274,11 @@ int SoapDeSerializer::Deserialize(IParam* iparam, int) {
   if (param->GetType() == USER_TYPE) {
     UserTypeHolder* holder = param->GetUserTypeHolder();
     if (holder == nullptr) return -1;
-    ReadObject(index, holder->deserializeFunct, holder->object);
+    // The object goes back to the caller either way; a deserialize function
+    // that could not fill it (a member missing, say) makes this fail.
+    int result = ReadObject(index, holder->deserializeFunct, holder->object);
     holder->DetachObject();
-    return 0;
+    return result == 0 ? 0 : -1;
   }
   return 0;
 }

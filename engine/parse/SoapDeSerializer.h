@@ -128,7 +128,8 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   // `grid`: also look for an array of equal-length arrays (one level only).
   ArrayShape ShapeOf(int head, bool grid = true) const;
   int ReadBasicElements(XsdType elementType, void* storage, const ArrayShape& shape);
-  void ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object);
+  // What the deserialize function returned (0 without one).
+  int ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object);
   // Moves the cursor to the last entry inside `entry`, past its content.
   void SkipContent(int entry);
   template <typename R, typename Getter>
