@@ -92,7 +92,10 @@ class IWrapperSoapDeSerializer {
   // Clients such as SOAP::Lite send structure members in any order; a
   // deserialize function that seeks each member reads them by name.
   // 0 when found (the first after the cursor, else the first of all), -1
-  // when there is none (the cursor does not move).
+  // when there is none (the cursor does not move, so a read after a failed
+  // seek takes whatever comes next: read a member only when its seek
+  // succeeds, and a missing member stays unset instead of being filled from
+  // another one).
   virtual int SeekParam(const VelaChar* name) = 0;
 
  protected:

@@ -68,6 +68,11 @@ def main():
     status, headers, answer = exchange(port, head(port, "POST", "/vela", action + f"Content-Length: {len(body)}\r\n") + body)
     check("SOAPAction names the service", status == 200 and b">by action<" in answer
           and headers.get("content-type", "").startswith("text/xml"), f"{status} {answer[:200]!r}")
+    for name in ("soapaction", "SoapAction"):
+        lowered = f'{name}: "mirrorone"\r\n'
+        status, _, answer = exchange(port, head(port, "POST", "/vela", lowered + f"Content-Length: {len(body)}\r\n") + body)
+        check(f"header name {name} names the service", status == 200 and b">by action<" in answer,
+              f"{status} {answer[:200]!r}")
 
     status, headers, answer = exchange(port, head(port, "GET", "/vela/"))
     check("GET /vela/ is the service page", status == 200 and headers.get("content-type") == "text/html"
