@@ -54,7 +54,8 @@ trap cleanup EXIT INT TERM
 
 mkdir -p "$home/Vela"
 cp -R "$ROOT/deploy/Vela/wsdls" "$home/Vela/"
-cp "$ROOT/deploy/velacpp.conf" "$home/"
+# The peer keeps no access log; like for like, neither does vela_server here.
+grep -v '^VELALOGPATH:' "$ROOT/deploy/velacpp.conf" >"$home/velacpp.conf"
 sed "s|\"lib/lib|\"$BUILD/lib/lib|g" "$ROOT/deploy/server.wsdd" >"$home/server.wsdd"
 
 vport=$(free_port)
