@@ -1,6 +1,7 @@
 // The attribute count scan: one pass, no allocation.
 #include "engine/parse/AttributeScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,10 @@ bool StartsWith(const char* p, const char* last, const char* text) {
 }  // namespace
 
 bool AttributesWithin(const char* data, std::size_t size, std::size_t limit) {
+  // Every attribute the tag scan counts is an '=' byte, so a body with no
+  // more of them than the limit needs no tag scan. Ordinary requests carry
+  // far fewer, and this one plain count costs a fraction of the scan.
+  if (static_cast<std::size_t>(std::count(data, data + size, '=')) <= limit) return true;
   const char* p = data;
   const char* last = data + size;
   while (p < last) {
