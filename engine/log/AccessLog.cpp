@@ -32,6 +32,6 @@ std::string FormatAccessLine(const AccessRecord& record, const RequestFacts& fac
 }
 
 void WriteAccessRecord(const AccessRecord& record) {
-  if (LogFolder().empty()) return;
+  if (!LogFolderOpen()) return;
   AppendAccessLine(FormatAccessLine(record, CurrentRequestFacts(), LogNowMicros()));
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,9 @@ struct State {
   std::set<std::string> told;
   std::vector<std::string> lines;
   std::string folder;
+  // Read on every request by every worker: whether to log at all must not
+  // take the lock.
+  std::atomic<bool> open{false};
   int errorFd = -1;
   int accessFd = -1;
 };
@@ -113,6 +117,7 @@ bool OpenLogFolder(const std::string& folder) {
   state.errorFd = errorFd;
   state.accessFd = accessFd;
   state.folder = folder;
+  state.open.store(true, std::memory_order_release);
   return true;
 }
 
@@ -121,6 +126,8 @@ std::string LogFolder() {
   std::lock_guard<std::mutex> hold(state.lock);
   return state.folder;
 }
+
+bool LogFolderOpen() { return TheState().open.load(std::memory_order_acquire); }
 
 std::vector<std::string> ReportedLines() {
   State& state = TheState();

@@ -24,6 +24,8 @@ void ReportNotice(const std::string& text);
 bool OpenLogFolder(const std::string& folder);
 // Where the logs go, "" while none is open.
 std::string LogFolder();
+// Whether a log folder is open; cheap enough for every request.
+bool LogFolderOpen();
 
 // Test hook: the lines reported so far in this process (after the prefix;
 // the first thousand).

@@ -15,10 +15,13 @@ enum BodyReadResult {
 };
 
 // Calls readBody until it delivers a length of 0 or less (or reports a
-// negative status), appending to `body`, which is cleared first. Never asks
-// for more than one byte beyond `limit`, so a longer body stops the reading
-// and is reported as BODY_TOO_LARGE. The transport must deliver length 0 once
-// the body is exhausted.
-BodyReadResult ReadRequestBody(TransportStream* stream, std::size_t limit, std::string& body);
+// negative status), writing from the start of `storage`; the body is its
+// first `length` bytes (0 unless BODY_OK). `storage` only grows, so one
+// reused for many requests is not refilled each time; what lies beyond
+// `length` is left over. Never asks for more than one byte beyond `limit`,
+// so a longer body stops the reading and is reported as BODY_TOO_LARGE. The
+// transport must deliver length 0 once the body is exhausted.
+BodyReadResult ReadRequestBody(TransportStream* stream, std::size_t limit, std::string& storage,
+                               std::size_t& length);
 
 #endif

@@ -86,14 +86,14 @@ int SoapDeSerializer::Init() {
   error_.clear();
   version_ = 0;
   if (body_.capacity() > kKeptBodyCapacity) std::string().swap(body_);
-  body_.clear();
   return 0;
 }
 
 int SoapDeSerializer::SetInputStream(TransportStream* stream) {
   Init();
   stream_ = stream;
-  switch (ReadRequestBody(stream, kMaxBodySize, body_)) {
+  std::size_t length = 0;
+  switch (ReadRequestBody(stream, kMaxBodySize, body_, length)) {
     case BODY_OK:
       break;
     case BODY_TOO_LARGE:
@@ -104,7 +104,7 @@ int SoapDeSerializer::SetInputStream(TransportStream* stream) {
       error_ = "no request body";
       return -1;
   }
-  XmlReader::Result result = reader_->Parse(body_.data(), body_.size());
+  XmlReader::Result result = reader_->Parse(body_.data(), length);
   int version = handler_->Version();
   bool envelope = handler_->Envelope() != nullptr;
   if (result == XmlReader::XML_OK && envelope) {

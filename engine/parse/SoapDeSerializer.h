@@ -137,7 +137,7 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
 
   std::unique_ptr<SoapEventHandler> handler_;
   std::unique_ptr<XmlReader> reader_;
-  std::string body_;
+  std::string body_;  // the request body in its first bytes; room kept for the next
   std::string error_;
   int version_ = 0;
   TransportStream* stream_ = nullptr;

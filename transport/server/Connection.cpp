@@ -204,7 +204,7 @@ void Connection::BeginClose(Clock::time_point now) {
 }
 
 void Connection::Log(const HttpRequest& request, int status, size_t bytes, Clock::time_point now) {
-  if (LogFolder().empty()) return;
+  if (!LogFolderOpen()) return;
   if (peer_.empty()) peer_ = PeerOf(fd_);
   AccessRecord record;
   record.peer = peer_;
