@@ -1,7 +1,6 @@
 // The attribute count scan: one pass, no allocation.
 #include "engine/parse/AttributeScan.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,10 +27,14 @@ bool StartsWith(const char* p, const char* last, const char* text) {
 bool AttributesWithin(const char* data, std::size_t size, std::size_t limit) {
   // Every attribute the tag scan counts is an '=' byte, so a body with no
   // more of them than the limit needs no tag scan. Ordinary requests carry
-  // far fewer, and this one plain count costs a fraction of the scan.
-  if (static_cast<std::size_t>(std::count(data, data + size, '=')) <= limit) return true;
-  const char* p = data;
+  // far fewer, and counting them with memchr costs a fraction of the scan.
   const char* last = data + size;
+  std::size_t equals = 0;
+  for (const char* at = data; equals <= limit; ++equals, ++at) {
+    at = static_cast<const char*>(std::memchr(at, '=', static_cast<std::size_t>(last - at)));
+    if (at == nullptr) return true;
+  }
+  const char* p = data;
   while (p < last) {
     const char* open = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(last - p)));
     if (open == nullptr) return true;

@@ -26,12 +26,20 @@ void PutCodePoint(char32_t c, std::string& out) {
 
 void AppendUtf8(const char16_t* text, std::size_t length, std::string& out) {
   out.reserve(out.size() + length);
-  for (std::size_t i = 0; i < length; ++i) {
-    char32_t c = text[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
+  std::size_t i = 0;
+  while (i < length) {
+    // Runs of ASCII, nearly all of a SOAP message, are narrowed in one
+    // step rather than pushed a character at a time.
+    std::size_t run = i;
+    while (run < length && text[run] < 0x80) ++run;
+    if (run > i) {
+      std::size_t at = out.size();
+      out.resize(at + (run - i));
+      char* to = &out[at];
+      for (; i < run; ++i) *to++ = static_cast<char>(text[i]);
+      if (i == length) break;
     }
+    char32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -40,6 +48,7 @@ void AppendUtf8(const char16_t* text, std::size_t length, std::string& out) {
       c = 0xFFFD;
     }
     PutCodePoint(c, out);
+    ++i;
   }
 }
 

@@ -1,0 +1,34 @@
+// UTF-16 to UTF-8: runs of ASCII around every width of character, surrogate
+// pairs, and lone surrogates, which become U+FFFD.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/parse/Utf8Text.h"
+
+namespace {
+
+TEST(Utf8Text, Conversions) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"", ""},
+      {u"plain ascii text", "plain ascii text"},
+      {u"\u00e9", "\xC3\xA9"},
+      {u"caf\u00e9 au lait", "caf\xC3\xA9 au lait"},
+      {u"a\u20acb\u00e9c", "a\xE2\x82\xAC" "b\xC3\xA9" "c"},
+      {u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+      {std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD" "b"},
+      {std::u16string(u"ab") + char16_t(0xDC00), "ab\xEF\xBF\xBD"},
+      {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "kept:";
+    AppendUtf8(c.text.data(), c.text.size(), out);
+    EXPECT_EQ("kept:" + c.utf8, out) << c.utf8;
+    EXPECT_EQ(c.utf8, ToUtf8(c.text.c_str()));
+  }
+}
+
+}  // namespace
