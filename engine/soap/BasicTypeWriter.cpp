@@ -12,6 +12,23 @@ BasicTypeWriter::BasicTypeWriter() { number_[0] = '\0'; }
 
 namespace {
 
+// The bytes text cannot carry as they are, and the terminating NUL. A
+// carriage return written raw would reach the client as a line feed; other
+// control characters no XML 1.0 reader accepts in any form, so one that got
+// this far (the serializer refuses them where it can) becomes U+FFFD rather
+// than an answer the client must reject. A table, not strcspn: that builds
+// its own table from the set on every call, for values mostly a few bytes
+// long.
+struct SpecialBytes {
+  bool special[256] = {};
+  constexpr SpecialBytes() {
+    for (int c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n';
+    special[static_cast<int>('<')] = special[static_cast<int>('>')] = special[static_cast<int>('&')] = true;
+    special[static_cast<int>('"')] = special[static_cast<int>('\'')] = true;
+  }
+};
+constexpr SpecialBytes kSpecialBytes;
+
 // <name xsi:type="xsd:type">, the value as appendValue writes it, </name>.
 template <typename AppendValue>
 const VelaChar* BuildElement(VelaString& element, const VelaChar* name, XsdType type, AppendValue appendValue) {
@@ -105,18 +122,12 @@ void BasicTypeWriter::Trim(size_t keep) {
 
 void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
   if (!value) return;
-  // A carriage return written raw would reach the client as a line feed;
-  // other control characters no XML 1.0 reader accepts in any form, so one
-  // that got this far (the serializer refuses them where it can) becomes
-  // U+FFFD rather than an answer the client must reject.
-  static const char kSpecial[] =
-      "<>&\"'\r\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f"
-      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f";
   const char* p = value;
   for (;;) {
-    const size_t run = std::strcspn(p, kSpecial);
-    out.append(p, run);
-    p += run;
+    const char* run = p;
+    while (!kSpecialBytes.special[static_cast<unsigned char>(*run)]) ++run;
+    out.append(p, static_cast<size_t>(run - p));
+    p = run;
     switch (*p) {
       case '\0': return;
       case '<': out += "&lt;"; break;

@@ -305,6 +305,8 @@ TEST(BasicTypeWriter, ElementTexts) {
       {w.WriteElement("f", FLT_MAX, XSD_FLOAT), "<f xsi:type=\"xsd:float\">3.4028235e+38</f>"},
       {w.WriteElement("s", "a<b&c>d", XSD_STRING), "<s xsi:type=\"xsd:string\">a&lt;b&amp;c&gt;d</s>"},
       {w.WriteElement("s", "x&y", XSD_STRING), "<s xsi:type=\"xsd:string\">x&amp;y</s>"},
+      {w.WriteElement("s", "q\"'\t\n\x01\x7f\xC3\xA9", XSD_STRING),
+       "<s xsi:type=\"xsd:string\">q&quot;&apos;\t\n\xEF\xBF\xBD\x7f\xC3\xA9</s>"},
       {w.WriteElement("a", "a<b", XSD_ANYURI), "<a xsi:type=\"xsd:anyURI\">a&lt;b</a>"},
       {w.WriteElement("n", "v", XSD_UNNAMED), "<n xsi:type=\"xsd: \">v</n>"},
       {w.WriteElement("t", t, XSD_DATETIME), "<t xsi:type=\"xsd:dateTime\">2003-09-03T09:23:06Z</t>"},
