@@ -32,16 +32,20 @@ constexpr SpecialBytes kSpecialBytes;
 // <name xsi:type="xsd:type">, the value as appendValue writes it, </name>.
 template <typename AppendValue>
 const VelaChar* BuildElement(VelaString& element, const VelaChar* name, XsdType type, AppendValue appendValue) {
+  // Written for every element of every answer: the name is measured once
+  // and the fixed parts are appended with their known lengths.
+  static constexpr char kTypeOpen[] = " xsi:type=\"xsd:";
   if (!name) name = "";
+  const size_t nameLength = std::strlen(name);
   element.clear();
   element += '<';
-  element += name;
-  element += " xsi:type=\"xsd:";
+  element.append(name, nameLength);
+  element.append(kTypeOpen, sizeof kTypeOpen - 1);
   element += TypeNameOf(type);
-  element += "\">";
+  element.append("\">", 2);
   appendValue(element);
-  element += "</";
-  element += name;
+  element.append("</", 2);
+  element.append(name, nameLength);
   element += '>';
   return element.c_str();
 }
