@@ -17,7 +17,10 @@ EngineConfig* g_config = nullptr;
 
 void CreateEngineGlobals() {
   CreateEnginePools();
-  if (!g_deployment) g_deployment = new (std::nothrow) DeploymentConfig;
+  if (!g_deployment) {
+    g_deployment = new (std::nothrow) DeploymentConfig;
+    if (g_deployment) g_deployment->SetLibraryUseListener(RetireUnusedLibraries);
+  }
   if (!g_config) g_config = new (std::nothrow) EngineConfig;
 }
 

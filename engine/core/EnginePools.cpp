@@ -30,10 +30,7 @@ std::once_flag g_authenticatorOnce;
 
 bool DeployedLibraryPath(int libraryId, std::string* path) {
   const DeploymentConfig* deployment = GetDeploymentConfig();
-  const VelaChar* found = deployment ? deployment->GetLibraryPath(libraryId) : nullptr;
-  if (found == nullptr) return false;
-  *path = found;
-  return true;
+  return deployment != nullptr && deployment->CopyLibraryPath(libraryId, path);
 }
 
 }  // namespace
@@ -48,6 +45,16 @@ void CreateEnginePools() {
   if (!g_serializers) g_serializers = new (std::nothrow) SerializerPool();
   if (!g_handlers && g_application && g_request && g_session) {
     g_handlers = new (std::nothrow) HandlerPool(*g_application, *g_session, *g_request);
+  }
+}
+
+void RetireUnusedLibraries(const std::set<int>& unused, const std::set<int>& used) {
+  if (!g_loader) return;
+  g_loader->SetRetired(unused, used);
+  for (int id : unused) {
+    if (g_application) g_application->Purge(id);
+    if (g_request) g_request->Purge(id);
+    if (g_session) g_session->Purge(id);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/core/PrivateLibraryCopy.h"
 #include "platform/SharedLibrary.h"
 
 LibraryLoader::LibraryLoader(PathSource paths) : paths_(std::move(paths)) {}
@@ -25,7 +26,7 @@ int LibraryLoader::Load(int libraryId, Library** out) {
   if (!paths_ || !paths_(libraryId, &path) || path.empty()) return LOADER_NO_PATH;
 
   std::string error;
-  void* handle = LoadSharedLibrary(path, &error);
+  void* handle = LoadPrivateLibraryCopy(path, &error);
   if (handle == nullptr) {
     lastError_ = error;
     return LOADER_NOT_LOADABLE;
@@ -90,6 +91,17 @@ int LibraryLoader::ReleaseInstance(BasicHandler* instance, int libraryId) {
   return SUCCESS;
 }
 
+void LibraryLoader::SetRetired(const std::set<int>& unused, const std::set<int>& used) {
+  std::lock_guard<std::mutex> hold(retiredLock_);
+  for (int id : used) retired_.erase(id);
+  for (int id : unused) retired_.insert(id);
+}
+
+bool LibraryLoader::IsRetired(int libraryId) {
+  std::lock_guard<std::mutex> hold(retiredLock_);
+  return retired_.count(libraryId) != 0;
+}
+
 int LibraryLoader::LoadCount() {
   std::lock_guard<PoolLock> hold(lock_);
   return loads_;
@@ -99,6 +111,12 @@ int LibraryLoader::InstanceCount(int libraryId) {
   std::lock_guard<PoolLock> hold(lock_);
   auto found = libraries_.find(libraryId);
   return found == libraries_.end() ? 0 : found->second.instances;
+}
+
+void* LibraryLoader::Handle(int libraryId) {
+  std::lock_guard<PoolLock> hold(lock_);
+  auto found = libraries_.find(libraryId);
+  return found == libraries_.end() ? nullptr : found->second.handle;
 }
 
 std::string LibraryLoader::LastError() {

@@ -72,8 +72,8 @@ ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
     return nullptr;
   }
   // Clients often send an intent URI as SOAPAction; the URL then names the service.
-  ServiceEntry* service = action.empty() ? nullptr : parts_.deployment->GetService(action);
-  if (service == nullptr && !uriName.empty()) service = parts_.deployment->GetService(uriName);
+  ServiceEntry* service = action.empty() ? nullptr : state_->Service(action);
+  if (service == nullptr && !uriName.empty()) service = state_->Service(uriName);
   if (service == nullptr) {
     UseRequestVersion();
     SetFault(FAULT_UNKNOWN_SERVICE);
@@ -190,7 +190,14 @@ int ServerEngine::Invoke(MessageData* message) {
     stage = 4;
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
-  if (stage == 4) SetFault(FAULT_SERVICE_FAILED);
+  if (stage == 4) {
+    // A service that said why it failed is answered with its own fault.
+    SoapFault* own = serializer_->TakeServiceFault();
+    if (own != nullptr)
+      serializer_->SetFault(own);
+    else
+      SetFault(FAULT_SERVICE_FAILED);
+  }
 
   message->setResponsePhase(true);
   // A response chain runs only when the request chain of its level completed.

@@ -47,18 +47,6 @@ void SplitList(const std::string& value, char separator, Add add) {
   if (start < value.size()) add(value.substr(start));
 }
 
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string Resolve(const std::string& folder, const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  return folder == "/" ? "/" + path : folder + "/" + path;
-}
-
 void InitializeParserOnce() {
   static std::once_flag once;
   std::call_once(once, [] { xercesc::XMLPlatformUtils::Initialize(); });
@@ -271,7 +259,7 @@ void WsddReader::HandlerParameter(const Attributes& attrs) {
 
 void WsddReader::AssignLibrary(HandlerEntry* entry, const std::string& path) {
   entry->SetLibraryPath(path);
-  entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(Resolve(descriptorFolder_, path)));
+  entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(ResolveLibraryPath(descriptorFolder_, path)));
 }
 
 namespace {
@@ -302,6 +290,18 @@ int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
 
 }  // namespace
 
+std::string DescriptorFolder(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string ResolveLibraryPath(const std::string& folder, const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return folder == "/" ? "/" + path : folder + "/" + path;
+}
+
 int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment) {
   // Only a readable regular file is handed to the parser (it leaks on
   // directories).
@@ -319,7 +319,7 @@ int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deploy
   }
   xercesc::XMLString::release(&systemId);
   if (!source) return FAIL;
-  return ParseDescriptor(source.get(), FolderOf(path), deployment);
+  return ParseDescriptor(source.get(), DescriptorFolder(path), deployment);
 }
 
 int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,
