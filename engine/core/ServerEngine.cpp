@@ -108,7 +108,7 @@ int ServerEngine::Serve(TransportStream* stream) {
             ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
-      if (outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED) httpStatus_ = 401;
+      httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }

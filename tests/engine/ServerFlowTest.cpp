@@ -290,7 +290,7 @@ TEST_F(ServerFlow, RolesNeedAuthenticatedCallers) {
       {"no credentials", nullptr, 401, false},
       {"wrong password", "Basic YWxpY2U6d3Jvbmc=", 401, false},
       {"not base64", "Basic %%%", 401, false},
-      {"caller without the role", "Basic Ym9iOm90aGVy", 500, false},
+      {"caller without the role", "Basic Ym9iOm90aGVy", 403, false},
       {"caller with the role", "Basic YWxpY2U6c2VjcmV0", 200, true},
   };
   for (const Case& c : cases) {
