@@ -14,6 +14,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "engine/deploy/XmlText.h"
 
@@ -140,6 +141,8 @@ void AppendService(DOMDocument* doc, DOMElement* root, const ServiceEdit& edit) 
   if (!before) root->appendChild(doc->createTextNode(Chars("\n").get()));
 }
 
+// The declaration as the descriptor format writes it, then every node of
+// the document, each on a line of its own as they usually stand.
 bool Serialize(DOMDocument* doc, std::string* out, std::string* error) {
   DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(Chars("LS").get());
   if (!impl) {
@@ -148,17 +151,19 @@ bool Serialize(DOMDocument* doc, std::string* out, std::string* error) {
   }
   std::unique_ptr<DOMLSSerializer, void (*)(DOMLSSerializer*)> writer(
       impl->createLSSerializer(), [](DOMLSSerializer* w) { w->release(); });
-  std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(impl->createLSOutput(),
-                                                              [](DOMLSOutput* o) { o->release(); });
-  MemBufFormatTarget target;
-  output->setByteStream(&target);
-  output->setEncoding(Chars("UTF-8").get());
-  if (!writer->write(doc, output.get())) {
-    *error = "the new descriptor could not be written out";
-    return false;
+  writer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+  *out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  for (DOMNode* node = doc->getFirstChild(); node; node = node->getNextSibling()) {
+    if (node->getNodeType() == DOMNode::DOCUMENT_TYPE_NODE) continue;
+    XMLCh* text = writer->writeToString(node);
+    if (!text) {
+      *error = "the new descriptor could not be written out";
+      return false;
+    }
+    *out += XmlText(text);
+    XMLString::release(&text);
+    *out += '\n';
   }
-  out->assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-  if (out->empty() || out->back() != '\n') *out += '\n';
   return true;
 }
 
