@@ -48,14 +48,19 @@ void CreateEnginePools() {
   }
 }
 
-void RetireUnusedLibraries(const std::set<int>& unused, const std::set<int>& used) {
-  if (!g_loader) return;
-  g_loader->SetRetired(unused, used);
+void RetireLibraries(LibraryLoader& loader, AppScopePool& application, RequestScopePool& request,
+                     SessionScopePool& session, const std::set<int>& unused, const std::set<int>& used) {
+  loader.SetRetired(unused, used);
   for (int id : unused) {
-    if (g_application) g_application->Purge(id);
-    if (g_request) g_request->Purge(id);
-    if (g_session) g_session->Purge(id);
+    application.Purge(id);
+    request.Purge(id);
+    session.Purge(id);
   }
+}
+
+void RetireUnusedLibraries(const std::set<int>& unused, const std::set<int>& used) {
+  if (g_loader && g_application && g_request && g_session)
+    RetireLibraries(*g_loader, *g_application, *g_request, *g_session, unused, used);
 }
 
 LibraryLoader* GetLibraryLoader() { return g_loader; }
