@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what the tests need, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-test/ and runs the test suite, then
-# builds the fuzz targets with clang in build-fuzz/ and runs each for a
+# UndefinedBehaviorSanitizer in build-test/ and runs the test suite, builds
+# the threaded parts with ThreadSanitizer in build-tsan/ and runs their
+# tests (pools, loader, deployment reloads, concurrent requests in-process
+# and through morvexd), then builds the fuzz targets with clang in build-fuzz/ and runs each for a
 # bounded time ($VELA_FUZZ_SECONDS, default 30). Exits nonzero on any failure.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +25,17 @@ cmake --build "$ROOT/build-test" -j "$JOBS"
 echo "== tests"
 if ! (cd "$ROOT/build-test" && ctest --output-on-failure -j "${VELA_TEST_JOBS:-$JOBS}"); then
   failed="$failed tests"
+fi
+
+echo "== ThreadSanitizer build in build-tsan/"
+cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVELA_TSAN=ON -DVELA_BENCH=OFF
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_pool_test engine_request_test deploy_tests \
+  core_start_test morvexd mod_vela mirrorone mirrortwo hookone hooktwo
+echo "== tests under ThreadSanitizer"
+if ! (cd "$ROOT/build-tsan" && TSAN_OPTIONS="second_deadlock_stack=1 ${TSAN_OPTIONS:-}" ctest --output-on-failure \
+    -j "${VELA_TEST_JOBS:-$JOBS}" \
+    -R '^(Pools|HandlerChainRun|EngineRequest|BareEngineRequest|DeploymentReload|StartEngine)\.|^module_threads$'); then
+  failed="$failed tsan-tests"
 fi
 
 echo "== fuzz targets in build-fuzz/"

@@ -15,38 +15,49 @@ AppScopePool::~AppScopePool() {
 }
 
 int AppScopePool::GetInstance(BasicHandler** out, int libraryId, const void* requester) {
-  std::lock_guard<std::mutex> hold(lock_);
-  return TakeLocked(out, libraryId, requester);
+  std::unique_lock<std::mutex> hold(lock_);
+  return TakeLocked(hold, out, libraryId, requester);
 }
 
 int AppScopePool::WaitInstance(BasicHandler** out, int libraryId, const void* requester,
                                std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    int result = TakeLocked(out, libraryId, requester);
+    int result = TakeLocked(hold, out, libraryId, requester);
     if (result != APP_SCOPE_BUSY) return result;
     if (returned_.wait_until(hold, deadline) == std::cv_status::timeout) {
-      return TakeLocked(out, libraryId, requester);
+      return TakeLocked(hold, out, libraryId, requester);
     }
   }
 }
 
-int AppScopePool::TakeLocked(BasicHandler** out, int libraryId, const void* requester) {
+int AppScopePool::TakeLocked(std::unique_lock<std::mutex>& hold, BasicHandler** out, int libraryId,
+                             const void* requester) {
   *out = nullptr;
-  auto found = slots_.find(libraryId);
-  if (found == slots_.end() || found->second.instance == nullptr) {
+  Slot& slot = slots_[libraryId];  // map nodes stay put while the lock is let go
+  if (slot.instance == nullptr && !slot.creating) {
+    // The slot counts as held while its instance is made, so that the
+    // library's code runs without the lock and only once.
+    slot.creating = true;
+    slot.holder = requester;
+    hold.unlock();
     BasicHandler* created = nullptr;
     int result = loader_.CreateInstance(libraryId, &created);
-    if (result != SUCCESS) return result;
-    Slot& slot = slots_[libraryId];
+    hold.lock();
+    slot.creating = false;
+    if (result != SUCCESS) {
+      slot.holder = nullptr;
+      returned_.notify_all();  // a waiter may try to create it in turn
+      return result;
+    }
     slot.instance = created;
-    slot.holder = requester;
     slot.holds = 1;
     *out = created;
     return SUCCESS;
   }
-  Slot& slot = found->second;
-  if (slot.holds > 0 && (requester == nullptr || slot.holder != requester)) return APP_SCOPE_BUSY;
+  if (slot.creating || (slot.holds > 0 && (requester == nullptr || slot.holder != requester))) {
+    return APP_SCOPE_BUSY;
+  }
   slot.holder = requester;
   ++slot.holds;
   *out = slot.instance;
@@ -60,7 +71,7 @@ int AppScopePool::PutInstance(BasicHandler* instance, int libraryId) {
   {
     std::lock_guard<std::mutex> hold(lock_);
     Slot& slot = slots_[libraryId];
-    if (slot.instance == nullptr) {
+    if (slot.instance == nullptr && !slot.creating) {
       slot.instance = instance;
       slot.holds = 0;
       slot.holder = nullptr;

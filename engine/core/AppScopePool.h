@@ -42,9 +42,12 @@ class AppScopePool {
     BasicHandler* instance = nullptr;
     const void* holder = nullptr;
     int holds = 0;
+    bool creating = false;  // a request is making the instance
   };
 
-  int TakeLocked(BasicHandler** out, int libraryId, const void* requester);
+  // Caller holds `hold`; it is let go while a new instance is made.
+  int TakeLocked(std::unique_lock<std::mutex>& hold, BasicHandler** out, int libraryId,
+                 const void* requester);
 
   LibraryLoader& loader_;
   std::mutex lock_;

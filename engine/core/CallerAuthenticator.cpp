@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 namespace {
@@ -104,13 +106,27 @@ void CallerAuthenticator::ReloadIfChanged() {
   size_ = info.st_size;
 }
 
-bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
-  std::lock_guard<std::mutex> hold(lock_);
-  ReloadIfChanged();
+bool CallerAuthenticator::LookUp(const std::string& name, User* out) const {
   auto found = users_.find(name);
   if (found == users_.end()) return false;
   *out = found->second;
   return true;
+}
+
+bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
+  // Guarded requests share the table; only a changed file takes it alone.
+  struct stat info;
+  bool present = !usersFile_.empty() && stat(usersFile_.c_str(), &info) == 0;
+  {
+    std::shared_lock<std::shared_mutex> read(lock_);
+    bool current = present ? loaded_ && info.st_mtim.tv_sec == modified_.tv_sec &&
+                                 info.st_mtim.tv_nsec == modified_.tv_nsec && info.st_size == size_
+                           : !loaded_;
+    if (current) return LookUp(name, out);
+  }
+  std::unique_lock<std::shared_mutex> write(lock_);
+  ReloadIfChanged();
+  return LookUp(name, out);
 }
 
 CallerAuthenticator::Outcome CallerAuthenticator::Check(const VelaChar* authorization,

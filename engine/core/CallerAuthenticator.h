@@ -9,7 +9,7 @@
 #include <ctime>
 #include <list>
 #include <map>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -38,10 +38,11 @@ class CallerAuthenticator {
 
   // Copies the entry of `name` out of the (re)loaded file; false when absent.
   bool FindUser(const std::string& name, User* out);
-  void ReloadIfChanged();
+  bool LookUp(const std::string& name, User* out) const;  // caller holds lock_
+  void ReloadIfChanged();  // caller holds lock_ alone
 
   std::string usersFile_;
-  std::mutex lock_;
+  std::shared_mutex lock_;
   std::map<std::string, User> users_;
   bool loaded_ = false;
   struct timespec modified_ = {0, 0};

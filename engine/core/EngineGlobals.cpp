@@ -1,6 +1,7 @@
 // Process-wide engine objects and their creation order.
 #include "engine/core/EngineGlobals.h"
 
+#include <mutex>
 #include <new>
 
 #include "engine/core/EngineConfig.h"
@@ -16,12 +17,15 @@ EngineConfig* g_config = nullptr;
 }  // namespace
 
 void CreateEngineGlobals() {
-  CreateEnginePools();
-  if (!g_deployment) {
+  // Once, and complete before any caller goes on: request threads then only
+  // read these pointers.
+  static std::once_flag once;
+  std::call_once(once, [] {
     g_deployment = new (std::nothrow) DeploymentConfig;
-    if (g_deployment) g_deployment->SetLibraryUseListener(RetireUnusedLibraries);
-  }
-  if (!g_config) g_config = new (std::nothrow) EngineConfig;
+    g_config = new (std::nothrow) EngineConfig;
+    CreateEnginePools();
+    GetCallerAuthenticator();  // reads the users file name from the configuration
+  });
 }
 
 void SetEngineServerSide(bool isServer) { SetServerSide(isServer); }

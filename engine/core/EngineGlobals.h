@@ -7,8 +7,9 @@
 class DeploymentConfig;
 class EngineConfig;
 
-// Creates every process-wide object that does not exist yet, in start-up
-// order. Creating the configuration reads velacpp.conf.
+// Creates every process-wide object, once per process: the deployment, the
+// configuration (reading velacpp.conf), the pools and the authenticator.
+// Safe to call from several threads; each returns when all exist.
 void CreateEngineGlobals();
 
 // Whether parameters own (and free) their values: set on the server side.

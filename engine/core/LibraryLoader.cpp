@@ -16,47 +16,71 @@ LibraryLoader::~LibraryLoader() {
   }
 }
 
-int LibraryLoader::Load(int libraryId, Library** out) {
+LibraryLoader::Library* LibraryLoader::Find(int libraryId) {
   auto found = libraries_.find(libraryId);
-  if (found != libraries_.end()) {
-    *out = &found->second;
-    return SUCCESS;
+  return found == libraries_.end() ? nullptr : &found->second;
+}
+
+int LibraryLoader::Load(int libraryId, Library** out) {
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    if ((*out = Find(libraryId)) != nullptr) return SUCCESS;
   }
   std::string path;
   if (!paths_ || !paths_(libraryId, &path) || path.empty()) return LOADER_NO_PATH;
 
+  // dlopen runs the library's constructors: never under the lock. Two
+  // threads may race to load the same library; the loser's handle (the
+  // same library, counted twice by the platform) is closed again.
   std::string error;
   void* handle = LoadPrivateLibraryCopy(path, &error);
   if (handle == nullptr) {
+    std::lock_guard<PoolLock> hold(lock_);
     lastError_ = error;
     return LOADER_NOT_LOADABLE;
   }
   void* create = ResolveSharedSymbol(handle, VELA_GET_CLASS_INSTANCE_NAME, &error);
   void* destroy = create ? ResolveSharedSymbol(handle, VELA_DESTROY_INSTANCE_NAME, &error) : nullptr;
   if (create == nullptr || destroy == nullptr) {
-    lastError_ = error;
+    {
+      std::lock_guard<PoolLock> hold(lock_);
+      lastError_ = error;
+    }
     std::string ignored;
     UnloadSharedLibrary(handle, &ignored);
     return LOADER_NOT_LOADABLE;
   }
-  Library& library = libraries_[libraryId];
-  library.path = path;
-  library.handle = handle;
-  library.create = reinterpret_cast<VELA_GET_CLASS_INSTANCE_FUNCT>(create);
-  library.destroy = reinterpret_cast<VELA_DESTROY_INSTANCE_FUNCT>(destroy);
-  ++loads_;
-  *out = &library;
+  bool lost = false;
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    if ((*out = Find(libraryId)) != nullptr) {
+      lost = true;
+    } else {
+      Library& library = libraries_[libraryId];
+      library.path = path;
+      library.handle = handle;
+      library.create = reinterpret_cast<VELA_GET_CLASS_INSTANCE_FUNCT>(create);
+      library.destroy = reinterpret_cast<VELA_DESTROY_INSTANCE_FUNCT>(destroy);
+      ++loads_;
+      *out = &library;
+    }
+  }
+  if (lost) {
+    std::string ignored;
+    UnloadSharedLibrary(handle, &ignored);
+  }
   return SUCCESS;
 }
 
 int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
   *out = nullptr;
-  std::lock_guard<PoolLock> hold(lock_);
   Library* library = nullptr;
   int loaded = Load(libraryId, &library);
   if (loaded != SUCCESS) return loaded;
 
-  // Library code is foreign: an exception escaping it counts as a failure.
+  // Records are never removed while the loader lives and their exports
+  // never change, so library code runs here without the lock. Library code
+  // is foreign: an exception escaping it counts as a failure.
   BasicHandler* instance = nullptr;
   try {
     library->create(&instance);  // the status is not trusted; the pointer is
@@ -77,17 +101,22 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
     }
     return LOADER_INIT_FAILED;
   }
+  std::lock_guard<PoolLock> hold(lock_);
   ++library->instances;
   *out = instance;
   return SUCCESS;
 }
 
 int LibraryLoader::ReleaseInstance(BasicHandler* instance, int libraryId) {
-  std::lock_guard<PoolLock> hold(lock_);
-  auto found = libraries_.find(libraryId);
-  if (found == libraries_.end()) return LOADER_UNKNOWN_LIBRARY;
-  --found->second.instances;
-  found->second.destroy(instance);
+  VELA_DESTROY_INSTANCE_FUNCT destroy = nullptr;
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    Library* library = Find(libraryId);
+    if (library == nullptr) return LOADER_UNKNOWN_LIBRARY;
+    --library->instances;
+    destroy = library->destroy;
+  }
+  destroy(instance);
   return SUCCESS;
 }
 

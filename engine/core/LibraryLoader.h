@@ -2,7 +2,9 @@
 // creates and destroys instances through their two exports. Each library is
 // loaded from a private copy of its file, so a file replaced or overwritten
 // later changes nothing in memory. Libraries stay loaded until the loader
-// itself is destroyed. Thread-safe.
+// itself is destroyed. Thread-safe; library code (loading, GetClassInstance,
+// Init, Fini, DestroyInstance) runs without the loader's lock, so a slow or
+// re-entrant library never stalls other threads.
 #ifndef VELA_CORE_LIBRARYLOADER_H
 #define VELA_CORE_LIBRARYLOADER_H
 
@@ -61,7 +63,9 @@ class LibraryLoader {
     int instances = 0;
   };
 
+  // The record of a loaded library, loading it first when needed.
   int Load(int libraryId, Library** out);
+  Library* Find(int libraryId);  // caller holds lock_
 
   PathSource paths_;
   PoolLock lock_;

@@ -1,25 +1,12 @@
-// The lock of the free lists and the library loader, whose critical sections
-// are short: an atomic flag taken by test-and-set. A waiter yields the
-// processor; after a burst of yields it sleeps for a few microseconds so
-// that a preempted holder always gets the processor back, however many
-// waiters there are.
+// The lock of the free lists, scope pools and library loader. Their
+// critical sections are short and never run library code, so a plain mutex
+// serves: a waiter sleeps in the kernel instead of spinning, which keeps a
+// preempted holder from being starved by many waiting threads.
 #ifndef VELA_CORE_POOLLOCK_H
 #define VELA_CORE_POOLLOCK_H
 
-#include <atomic>
+#include <mutex>
 
-class PoolLock {
- public:
-  PoolLock() = default;
-  PoolLock(const PoolLock&) = delete;
-  PoolLock& operator=(const PoolLock&) = delete;
-
-  void lock();
-  bool try_lock() { return !flag_.test_and_set(std::memory_order_acquire); }
-  void unlock() { flag_.clear(std::memory_order_release); }
-
- private:
-  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
-};
+typedef std::mutex PoolLock;
 
 #endif

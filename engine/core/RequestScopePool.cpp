@@ -15,13 +15,16 @@ RequestScopePool::~RequestScopePool() {
 
 int RequestScopePool::GetInstance(BasicHandler** out, int libraryId) {
   *out = nullptr;
-  std::lock_guard<PoolLock> hold(lock_);
-  std::vector<BasicHandler*>& idle = idle_[libraryId];
-  if (!idle.empty()) {
-    *out = idle.front();
-    idle.erase(idle.begin());
-    return SUCCESS;
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    std::vector<BasicHandler*>& idle = idle_[libraryId];
+    if (!idle.empty()) {
+      *out = idle.front();
+      idle.erase(idle.begin());
+      return SUCCESS;
+    }
   }
+  // Creating runs library code and needs no pool state.
   return loader_.CreateInstance(libraryId, out);
 }
 

@@ -33,16 +33,19 @@ int SessionScopePool::GetInstance(BasicHandler** out, int libraryId, const VelaS
   {
     std::lock_guard<PoolLock> hold(lock_);
     auto found = libraries_.find(libraryId);
-    if (found == libraries_.end()) {
-      int result = loader_.CreateInstance(libraryId, out);
-      if (result == SUCCESS) libraries_[libraryId];
-      return result;
+    if (found != libraries_.end()) {
+      if (TakeFirst(found->second, session, out)) return SUCCESS;
+      if (TakeFirst(found->second, kSpareSession, out)) return SUCCESS;
     }
-    if (TakeFirst(found->second, session, out)) return SUCCESS;
-    if (TakeFirst(found->second, kSpareSession, out)) return SUCCESS;
   }
-  // Creating needs no pool state; other sessions need not wait for it.
-  return loader_.CreateInstance(libraryId, out);
+  // Creating runs library code and needs no pool state; other sessions
+  // need not wait for it.
+  int result = loader_.CreateInstance(libraryId, out);
+  if (result == SUCCESS) {
+    std::lock_guard<PoolLock> hold(lock_);
+    libraries_[libraryId];
+  }
+  return result;
 }
 
 int SessionScopePool::PutInstance(BasicHandler* instance, int libraryId, const VelaString& session) {

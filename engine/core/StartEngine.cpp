@@ -1,6 +1,8 @@
 // Engine start: parser, process-wide objects, deployment.
 #include "engine/core/StartEngine.h"
 
+#include <mutex>
+
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "engine/core/EngineConfig.h"
@@ -11,7 +13,9 @@
 #include "engine/soap/SoapVersionTable.h"
 #include "engine/soap/TypeNameMap.h"
 
-int StartEngine(int isServer, const VelaChar* /*reserved*/) {
+namespace {
+
+int StartOnce(int isServer) {
   try {
     xercesc::XMLPlatformUtils::Initialize();
   } catch (...) {
@@ -31,4 +35,16 @@ int StartEngine(int isServer, const VelaChar* /*reserved*/) {
   EngineConfig* config = GetEngineConfig();
   if (!deployment || !config) return FAIL;
   return deployment->LoadDeployment(config->GetWsddFilePath()) == SUCCESS ? SUCCESS : FAIL;
+}
+
+}  // namespace
+
+// A host may start the engine from more than one place (or thread); only
+// the first call does the work, and every call returns its result after it
+// finished, so no request can see a half-started engine.
+int StartEngine(int isServer, const VelaChar* /*reserved*/) {
+  static std::once_flag once;
+  static int result = FAIL;
+  std::call_once(once, [isServer] { result = StartOnce(isServer); });
+  return result;
 }

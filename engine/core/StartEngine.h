@@ -8,7 +8,8 @@
 // server side (isServer nonzero), loads the deployment descriptor named by
 // velacpp.conf. Returns 0, or -1 when the parser does not start or the
 // descriptor could not be loaded (the engine then serves without services).
-// `reserved` is not examined. Call once, before the first request.
+// `reserved` is not examined. Call before the first request; only the first
+// call in a process starts the engine, later calls return its result.
 int StartEngine(int isServer, const VelaChar* reserved);
 
 #endif

@@ -3,6 +3,10 @@
 
 #include <stdlib.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "MemoryStream.h"
 #include "engine/core/EngineConfig.h"
 #include "engine/core/EngineGlobals.h"
@@ -23,7 +27,22 @@ TEST(StartEngine, LoadsTheConfiguredDescriptorAndServes) {
              "<parameter name=\"allowedMethods\" value=\"echoString\"/></service></deployment>");
   ASSERT_EQ(0, setenv("VELA_HOME", home.Path().c_str(), 1));
 
-  ASSERT_EQ(SUCCESS, StartEngine(1, ""));
+  // A host may start the engine from several threads: it starts once, and
+  // every caller returns only when it is ready.
+  std::atomic<int> started{0};
+  std::vector<std::thread> starters;
+  for (int i = 0; i < 4; ++i) {
+    starters.emplace_back([&] {
+      if (StartEngine(1, "") == SUCCESS && GetDeploymentConfig() && GetDeploymentConfig()->GetService("Echo")) {
+        ++started;
+      }
+    });
+  }
+  for (std::thread& starter : starters) starter.join();
+  ASSERT_EQ(4, started.load());
+  DeploymentConfig* first = GetDeploymentConfig();
+  EXPECT_EQ(SUCCESS, StartEngine(1, ""));
+  EXPECT_EQ(first, GetDeploymentConfig());
   ASSERT_NE(nullptr, GetEngineConfig());
   EXPECT_EQ(home.Path() + "/users", GetEngineConfig()->GetUsersFile());
   DeploymentConfig* deployment = GetDeploymentConfig();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -40,6 +41,7 @@ enum {
   kMissing,
   kLate,
   kHookOne,
+  kGated,
   kUnknown = 99
 };
 
@@ -63,6 +65,7 @@ class Pools : public ::testing::Test {
       {kAnswer, ENGINE_ANSWER_LIB},     {kNoDestroy, ENGINE_NODESTROY_LIB},
       {kNoInstance, ENGINE_NOINSTANCE_LIB}, {kInitFails, ENGINE_INITFAILS_LIB},
       {kMissing, "/nonexistent/libnothing.so"}, {kHookOne, HOOKONE_LIB},
+      {kGated, ENGINE_GATED_LIB},
   };
   LibraryLoader loader;  // declared first: destroyed after the pools
   AppScopePool application;
@@ -195,6 +198,54 @@ TEST_F(Pools, ApplicationScopeWaitIsBounded) {
   EXPECT_EQ(APP_SCOPE_BUSY, handlers.GetScoped(&out, SCOPE_APPLICATION, kTrace, "s", &other));
   EXPECT_EQ(nullptr, out);
   application.PutInstance(held, kTrace);
+}
+
+// Library code (here an Init that waits) runs without the loader's or a
+// pool's lock: while one request is inside it, others load libraries and
+// take instances from every pool, and a request that needs the instance
+// being made waits for it rather than getting a second one.
+TEST_F(Pools, LibraryCodeRunsWithoutPoolLocks) {
+  int first = 0, second = 0;  // request identities
+  BasicHandler* gated = nullptr;
+  std::thread creator([&] { EXPECT_EQ(0, application.GetInstance(&gated, kGated, &first)); });
+  int (*waiting)() = nullptr;
+  void (*open)() = nullptr;
+  for (int i = 0; i < 2000 && (waiting == nullptr || waiting() == 0); ++i) {
+    if (waiting == nullptr) {
+      if (void* library = dlopen(ENGINE_GATED_LIB, RTLD_NOW | RTLD_NOLOAD)) {
+        waiting = reinterpret_cast<int (*)()>(dlsym(library, "GatedWaiting"));
+        open = reinterpret_cast<void (*)()>(dlsym(library, "GatedOpen"));
+        dlclose(library);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(waiting != nullptr && open != nullptr && waiting() == 1) << "Init never started";
+
+  auto others = std::async(std::launch::async, [&] {
+    BasicHandler *shared = nullptr, *own = nullptr, *sessions = nullptr, *busy = nullptr;
+    EXPECT_EQ(0, application.GetInstance(&shared, kTrace, &second));
+    EXPECT_EQ(0, request.GetInstance(&own, kHookOne));
+    EXPECT_EQ(0, session.GetInstance(&sessions, kTrace, "alice"));
+    EXPECT_EQ(APP_SCOPE_BUSY, application.GetInstance(&busy, kGated, &second));
+    application.PutInstance(shared, kTrace);
+    request.PutInstance(own, kHookOne);
+    session.PutInstance(sessions, kTrace, "alice");
+  });
+  bool finished = others.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(finished) << "a lock was held while library code ran";
+
+  BasicHandler* same = nullptr;
+  std::thread waiter([&] { EXPECT_EQ(0, handlers.GetScoped(&same, SCOPE_APPLICATION, kGated, "s", &second)); });
+  open();
+  creator.join();
+  ASSERT_NE(nullptr, gated);
+  application.PutInstance(gated, kGated);
+  waiter.join();
+  EXPECT_EQ(gated, same);
+  application.PutInstance(same, kGated);
+  EXPECT_EQ(1, loader.InstanceCount(kGated));
+  EXPECT_EQ(3, loader.LoadCount()) << "the gated, trace and hookone libraries, once each";
 }
 
 TEST_F(Pools, RequestScopeInstancesAreReused) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs one client command against a fresh vela_server on the shipped deployment.
+"""Runs one client command against a fresh server on the shipped deployment:
+vela_server, or morvexd with mod_vela when --module names the module.
 
 The deployment folder is copied into a temporary folder whose descriptor names
 the service libraries of the build under test, so the shared deploy/lib links
@@ -8,6 +9,7 @@ server listens on a free loopback port, is bounded in time and is stopped by
 its pid when the command ends.
 
 usage: run_with_server.py --server BIN --deploy DIR --libdir DIR [--timeout S]
+                          [--module MOD_VELA --workers N] [--wsdd-extra FILE]
                           [--need PROGRAM] -- command args...
 In the command, {port}, {base} (http://127.0.0.1:PORT/vela/), {pid} (the
 server's pid) and {wsdls} (the copied WSDL folder) are replaced.
@@ -33,11 +35,14 @@ def free_port():
         return s.getsockname()[1]
 
 
-def prepare_home(deploy, libdir, home):
+def prepare_home(deploy, libdir, home, extra=None):
     shutil.copytree(deploy, home, symlinks=False, ignore=shutil.ignore_patterns("lib"))
     wsdd = os.path.join(home, "server.wsdd")
     with open(wsdd, encoding="utf-8") as f:
         text = f.read()
+    if extra:
+        with open(extra, encoding="utf-8") as f:
+            text = text.replace("</deployment>", f.read() + "</deployment>")
     # Library paths lib/libX.so name the build's own libraries instead.
     text = re.sub(r'(value=")(?:\./)?lib/(lib[^"/]+\.so)"',
                   lambda m: m.group(1) + os.path.join(libdir, m.group(2)) + '"', text)
@@ -107,6 +112,11 @@ def main():
     ap.add_argument("--libdir", required=True)
     ap.add_argument("--timeout", type=float, default=240)
     ap.add_argument("--need", action="append", default=[])
+    ap.add_argument("--module", help="mod_vela library: the server is morvexd")
+    ap.add_argument("--workers", type=int, default=4)
+    ap.add_argument("--server-stops", action="store_true",
+                    help="the command stops the server itself; exiting with status 0 is expected")
+    ap.add_argument("--wsdd-extra", help="descriptor text added to the shipped deployment")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -118,7 +128,7 @@ def main():
 
     tmp = tempfile.mkdtemp(prefix="vela-mirror-")
     home = os.path.join(tmp, "deploy")
-    prepare_home(args.deploy, args.libdir, home)
+    prepare_home(args.deploy, args.libdir, home, args.wsdd_extra)
     env = dict(os.environ, VELA_HOME=home)
     # Keep a sanitizer build's freed-memory quarantine small so resident
     # memory reflects what the server really holds.
@@ -131,13 +141,21 @@ def main():
         # server's bind; try a few.
         for _ in range(5):
             port = free_port()
-            server = subprocess.Popen([args.server, str(port)], cwd=home, env=env, stdout=log,
+            if args.module:
+                conf = os.path.join(tmp, "morvexd.conf")
+                with open(conf, "w", encoding="utf-8") as f:
+                    f.write(f"Listen 127.0.0.1:{port}\nWorkers {args.workers}\n"
+                            f"LoadModule vela_module {args.module}\nHandler /vela vela\n")
+                server_argv = [args.server, conf]
+            else:
+                server_argv = [args.server, str(port)]
+            server = subprocess.Popen(server_argv, cwd=home, env=env, stdout=log,
                                       stderr=subprocess.STDOUT, start_new_session=True)
             if wait_listening(port, server, time.monotonic() + 20):
                 break
             stop(server)
         else:
-            print("vela_server did not start listening")
+            print("the server did not start listening")
             return 1
         subst = {"{port}": str(port), "{base}": f"http://127.0.0.1:{port}/vela/",
                  "{pid}": str(server.pid), "{wsdls}": os.path.join(home, "Vela", "wsdls")}
@@ -151,18 +169,23 @@ def main():
         except subprocess.TimeoutExpired:
             print(f"client did not finish within {args.timeout:.0f} s")
             status = 1
-        if server.poll() is not None:
-            print(f"vela_server exited during the run (status {server.returncode})")
+        if server.poll() is not None and not (args.server_stops and server.returncode == 0):
+            print(f"the server exited during the run (status {server.returncode})")
             status = status or 1
     finally:
         if server is not None:
             stop(server)
         log.close()
+        # A sanitizer report from the server fails the run, whatever the client saw.
+        with open(os.path.join(tmp, "server.log"), "rb") as f:
+            if re.search(rb"WARNING: ThreadSanitizer|ERROR: AddressSanitizer|runtime error:", f.read()):
+                print("the server's sanitizer reported a fault")
+                status = status or 1
         if status != 0:
             with open(os.path.join(tmp, "server.log"), "rb") as f:
                 tail = f.read()[-4000:].decode("utf-8", "replace")
             if tail.strip():
-                print("---- vela_server output ----\n" + tail)
+                print("---- server output ----\n" + tail)
         shutil.rmtree(tmp, ignore_errors=True)
     return status
 

@@ -1,0 +1,54 @@
+// The HTTP side of morvexd: a libmicrohttpd daemon on a pool of worker
+// threads that reads each request whole (header section at most 64 KiB,
+// Content-Length body at most 4 MiB, 10 s without progress closes the
+// connection), hands it to the content handler its path maps to, and
+// answers with what the handler produced. Connections are kept alive.
+#ifndef MORVEX_HTTPHOST_H
+#define MORVEX_HTTPHOST_H
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "platform/morvex/HostConfig.h"
+#include "platform/morvex/ModuleSet.h"
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+class HttpHost {
+ public:
+  static const size_t kHeaderLimit = 64 * 1024;
+  static const size_t kBodyLimit = 4 * 1024 * 1024;
+  static const unsigned kIdleSeconds = 10;
+
+  HttpHost(const HostConfig& config, const ModuleSet& modules);
+  ~HttpHost();
+  HttpHost(const HttpHost&) = delete;
+  HttpHost& operator=(const HttpHost&) = delete;
+
+  // Starts listening and serving; false with `*error`.
+  bool Start(std::string* error);
+  // Stops accepting, lets requests in progress finish (up to `graceSeconds`),
+  // then closes every connection.
+  void Stop(unsigned graceSeconds);
+
+  // libmicrohttpd callbacks.
+  struct Exchange;
+  int Access(MHD_Connection* connection, const char* url, const char* method, const char* version,
+             const char* upload, size_t* uploadSize, void** context);
+  void Completed(void** context);
+
+ private:
+  int Answer(MHD_Connection* connection, Exchange* exchange);
+
+  const HostConfig& config_;
+  const ModuleSet& modules_;
+  MHD_Daemon* daemon_ = nullptr;
+  std::mutex lock_;
+  std::condition_variable idle_;
+  int inFlight_ = 0;
+};
+
+#endif
