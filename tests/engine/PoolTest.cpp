@@ -212,10 +212,10 @@ TEST_F(Pools, LibraryCodeRunsWithoutPoolLocks) {
   void (*open)() = nullptr;
   for (int i = 0; i < 2000 && (waiting == nullptr || waiting() == 0); ++i) {
     if (waiting == nullptr) {
-      if (void* library = dlopen(ENGINE_GATED_LIB, RTLD_NOW | RTLD_NOLOAD)) {
+      // Loaded from a private copy: the loader has the handle.
+      if (void* library = loader.Handle(kGated)) {
         waiting = reinterpret_cast<int (*)()>(dlsym(library, "GatedWaiting"));
         open = reinterpret_cast<void (*)()>(dlsym(library, "GatedOpen"));
-        dlclose(library);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -48,8 +48,7 @@ sub calc {
 }
 
 sub page {
-    (my $root = $base) =~ s{vela/$}{};
-    return LWP::UserAgent->new(timeout => 20)->get($root)->decoded_content // '';
+    return LWP::UserAgent->new(timeout => 20)->get($base)->decoded_content // '';
 }
 
 sub read_descriptor { open(my $f, '<', $descriptor) or return ''; local $/; return <$f>; }

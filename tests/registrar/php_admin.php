@@ -56,7 +56,7 @@ function sub(int $a, int $b): array {
 
 function page(): string {
     global $base;
-    return file_get_contents(substr($base, 0, -strlen('vela/')));
+    return file_get_contents($base);
 }
 
 // The descriptor still holds the shipped entries (php-cli has no XML
