@@ -160,6 +160,15 @@ def add_call(port, a, b, service="calc"):
         conn.close()
 
 
+def add_call_method(port, method, a, b):
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
+    try:
+        return post(conn, "/vela/calc", envelope(method, "urn:calc", [
+            f'<a xsi:type="xsd:int">{a}</a>', f'<b xsi:type="xsd:int">{b}</b>']))
+    finally:
+        conn.close()
+
+
 def descriptor_problems(path, expect_calc=None):
     """What is wrong with the descriptor at `path` as a complete shipped
     deployment; empty when nothing is."""
@@ -227,6 +236,24 @@ def scenario_credentials(server, args):
         got, text = admin_call(server.port, payload)
         check(got == 500 and reason in text and "deployReturn" not in text, f"{what}: fault with its reason")
     check(open(server.wsdd, "rb").read() == before, "refused requests changed nothing in the descriptor")
+
+    # The method names in the forms other clients send them: untyped items
+    # (WSDL-only clients) and a SOAP 1.2 array with itemType and arraySize.
+    untyped = envelope("deploy", NS, [
+        f"<serviceName>calc</serviceName><libraryPath>{server.calc}</libraryPath>",
+        "<methodNames><item>add</item><item>sub</item></methodNames>"])
+    soap12 = untyped.replace("http://schemas.xmlsoap.org/soap/envelope/", "http://www.w3.org/2003/05/soap-envelope") \
+        .replace("<methodNames>", '<methodNames xmlns:enc="http://www.w3.org/2003/05/soap-encoding" '
+                                  'enc:itemType="xsd:string" enc:arraySize="1">') \
+        .replace("<item>add</item><item>sub</item>", "<item>sub</item>")
+    for what, payload, allowed, refused in (("untyped items", untyped, "add", None),
+                                            ("SOAP 1.2 array", soap12, "sub", "add")):
+        got, text = admin_call(server.port, payload)
+        check(got == 200 and "deployReturn" in text, f"{what}: deployed ({got})")
+        expected = 11 if allowed == "add" else 7
+        check(f">{expected}<" in add_call_method(server.port, allowed, 9, 2)[1], f"{what}: {allowed} answers")
+        if refused:
+            check(add_call_method(server.port, refused, 9, 2)[0] == 500, f"{what}: {refused} refused")
     return 0
 
 
