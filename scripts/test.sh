@@ -52,8 +52,17 @@ for fuzzer in "$ROOT"/build-fuzz/fuzzers/*; do
   if [ -d "$ROOT/tests/fuzz/corpus/$name" ]; then
     cp -R "$ROOT/tests/fuzz/corpus/$name/." "$corpus/"
   fi
+  # Inputs as large as a hostile request needs (reference amplification,
+  # long attribute lists), a memory limit that such a request must not
+  # reach, and the target's dictionary of markup when it has one.
+  dict=""
+  if [ -f "$ROOT/tests/fuzz/$name.dict" ]; then
+    dict="-dict=$ROOT/tests/fuzz/$name.dict"
+  fi
   echo "== fuzz $name for ${FUZZ_SECONDS}s"
-  if ! "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+  # A small quarantine keeps the sanitizer's own memory out of the limit.
+  # shellcheck disable=SC2086
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=32}" "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=512 -max_len=262144 $dict \
       -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" >"$artifacts/$name.log" 2>&1; then
     tail -n 40 "$artifacts/$name.log"
     failed="$failed $name"

@@ -2,15 +2,17 @@
 #include "engine/core/CallerAuthenticator.h"
 
 #include <crypt.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <strings.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -57,6 +59,47 @@ bool VerifyPassword(const std::string& password, const std::string& hash) {
   return ok;
 }
 
+// Control characters (NUL included) have no place in a name or password;
+// a NUL would otherwise cut the password short inside crypt(3).
+bool HasControl(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+// How costly a hash method is to check, roughly: unknown names are checked
+// against the costliest hash of the file, so no name answers faster than a
+// real one.
+int CostRank(const std::string& hash) {
+  static const char* const kMethods[] = {"$1$", "$5$", "$6$", "$2", "$y$", "$gy$", "$7$"};
+  static const int kRanks[] = {1, 2, 3, 4, 5, 5, 5};
+  for (size_t i = 0; i < sizeof kRanks / sizeof kRanks[0]; ++i)
+    if (hash.compare(0, std::strlen(kMethods[i]), kMethods[i]) == 0) return kRanks[i];
+  return 0;
+}
+
+// The whole file, read only when it is a regular file: a FIFO or a device in
+// its place would block every request. Checked on the open descriptor, so a
+// swap between a stat and the open changes nothing.
+bool ReadRegularFile(const std::string& path, std::string* text, struct stat* info) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  bool ok = fstat(fd, info) == 0 && S_ISREG(info->st_mode);
+  text->clear();
+  char buffer[8192];
+  while (ok) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    text->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
 std::vector<std::string> SplitRoles(const std::string& text) {
   std::vector<std::string> roles;
   size_t start = 0;
@@ -78,8 +121,11 @@ CallerAuthenticator::CallerAuthenticator(std::string usersFile) : usersFile_(std
 
 void CallerAuthenticator::ReloadIfChanged() {
   struct stat info;
-  if (usersFile_.empty() || stat(usersFile_.c_str(), &info) != 0) {
+  // Not there, not a regular file or not readable: nobody verifies, and the
+  // file is tried again on the next request.
+  if (usersFile_.empty() || stat(usersFile_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     users_.clear();
+    dummyHash_.clear();
     loaded_ = false;
     return;
   }
@@ -87,8 +133,16 @@ void CallerAuthenticator::ReloadIfChanged() {
       info.st_size == size_) {
     return;
   }
+  std::string text;
+  if (!ReadRegularFile(usersFile_, &text, &info)) {
+    users_.clear();
+    dummyHash_.clear();
+    loaded_ = false;
+    return;
+  }
   std::map<std::string, User> users;
-  std::ifstream file(usersFile_);
+  std::string dummy;
+  std::istringstream file(text);
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -98,9 +152,12 @@ void CallerAuthenticator::ReloadIfChanged() {
     User user;
     user.hash = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (second != std::string::npos) user.roles = SplitRoles(line.substr(second + 1));
+    bool usable = !user.hash.empty() && user.hash[0] != '*' && user.hash[0] != '!';
+    if (usable && (dummy.empty() || CostRank(user.hash) > CostRank(dummy))) dummy = user.hash;
     users[line.substr(0, first)] = std::move(user);
   }
   users_ = std::move(users);
+  dummyHash_ = std::move(dummy);
   loaded_ = true;
   modified_ = info.st_mtim;
   size_ = info.st_size;
@@ -108,7 +165,13 @@ void CallerAuthenticator::ReloadIfChanged() {
 
 bool CallerAuthenticator::LookUp(const std::string& name, User* out) const {
   auto found = users_.find(name);
-  if (found == users_.end()) return false;
+  if (found == users_.end()) {
+    // An unknown name costs the same hashing as a known one, so the time of
+    // the answer does not tell which names exist.
+    out->hash = dummyHash_;
+    out->roles.clear();
+    return false;
+  }
   *out = found->second;
   return true;
 }
@@ -147,9 +210,14 @@ CallerAuthenticator::Outcome CallerAuthenticator::Check(const VelaChar* authoriz
   if (!DecodeBase64(header.substr(at, end - at), &credentials)) return CALLER_UNAUTHENTICATED;
   size_t colon = credentials.find(':');
   if (colon == std::string::npos || colon == 0) return CALLER_UNAUTHENTICATED;
+  if (HasControl(credentials)) {
+    std::fill(credentials.begin(), credentials.end(), '\0');
+    return CALLER_UNAUTHENTICATED;
+  }
   std::string password = credentials.substr(colon + 1);
   User user;
-  bool verified = FindUser(credentials.substr(0, colon), &user) && VerifyPassword(password, user.hash);
+  bool known = FindUser(credentials.substr(0, colon), &user);
+  bool verified = VerifyPassword(password, user.hash) && known;
   std::fill(password.begin(), password.end(), '\0');
   std::fill(credentials.begin(), credentials.end(), '\0');
   if (!verified) return CALLER_UNAUTHENTICATED;

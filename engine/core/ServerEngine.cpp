@@ -114,7 +114,8 @@ int ServerEngine::Serve(TransportStream* stream) {
     }
   }
 
-  if (SoapMethod* method = deserializer_->GetMethod()) {
+  SoapMethod* method = deserializer_->GetMethod();
+  if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
@@ -124,6 +125,16 @@ int ServerEngine::Serve(TransportStream* stream) {
       SetFault(FAULT_METHOD_NOT_ALLOWED);
       return SUCCESS;
     }
+  }
+
+  // Only an admitted call of a known service and method pays for its
+  // references, and before any library is loaded for it.
+  if (deserializer_->ResolveReferences() != SUCCESS) {
+    SetFault(FAULT_INVALID_CONTENT);
+    return SUCCESS;
+  }
+
+  if (method != nullptr) {
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
       SetFault(FAULT_LOAD_SERVICE);
       return SUCCESS;
@@ -191,12 +202,13 @@ int ServerEngine::Invoke(MessageData* message) {
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
   if (stage == 4) {
-    // A service that said why it failed is answered with its own fault.
+    // A service that said why it failed is answered with its own fault; one
+    // that failed over what it was sent blames the request.
     SoapFault* own = serializer_->TakeServiceFault();
     if (own != nullptr)
       serializer_->SetFault(own);
     else
-      SetFault(FAULT_SERVICE_FAILED);
+      SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
   }
 
   message->setResponsePhase(true);

@@ -14,6 +14,12 @@ constexpr int kMaxReferenceDepth = 64;
 
 enum ExpandResult { EXPAND_OK, EXPAND_REFUSED, EXPAND_OVERFLOW };
 
+// Heap bytes one entry roughly costs: its records and its texts.
+std::size_t CostOf(const ParamEntry& e) {
+  return sizeof(ParamEntry) + sizeof(Param) + e.param->GetText().size() + e.name.size() + e.id.size() +
+         e.ref.size();
+}
+
 void SetEnds(std::vector<ParamEntry>& entries) {
   std::vector<std::size_t> open;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -29,7 +35,12 @@ void SetEnds(std::vector<ParamEntry>& entries) {
 }  // namespace
 
 void ParamList::Clear() {
-  entries_.clear();
+  // A large request's list is given back, not kept for every later one.
+  if (entries_.capacity() > 4096) {
+    std::vector<ParamEntry>().swap(entries_);
+  } else {
+    entries_.clear();
+  }
   cursor_ = -1;
 }
 
@@ -56,12 +67,13 @@ void ParamList::CopyEntry(const ParamEntry& from, int levelShift, std::vector<Pa
   e.id = from.id;
 }
 
-int ParamList::Finish(std::size_t maxEntries) {
+int ParamList::Finish(std::size_t maxEntries, std::size_t maxBytes) {
   SetEnds(entries_);
   bool hasRefs = false;
   for (const ParamEntry& e : entries_)
     if (!e.ref.empty()) hasRefs = true;
   if (!hasRefs) return entries_.size() > maxEntries ? -1 : 0;
+  std::size_t bytes = 0;
 
   std::unordered_map<std::string, std::size_t> ids;
   for (std::size_t i = 0; i < entries_.size(); ++i)
@@ -80,7 +92,8 @@ int ParamList::Finish(std::size_t maxEntries) {
         std::find(active.begin(), active.end(), it->second) != active.end()) {
       CopyEntry(entries_[i], levelShift, out);
       out.back().ref = entries_[i].ref;
-      return out.size() > maxEntries ? EXPAND_OVERFLOW : EXPAND_REFUSED;
+      bytes += CostOf(out.back());
+      return out.size() > maxEntries || bytes > maxBytes ? EXPAND_OVERFLOW : EXPAND_REFUSED;
     }
     return EXPAND_OK;
   };
@@ -119,14 +132,22 @@ int ParamList::Finish(std::size_t maxEntries) {
       continue;
     }
     // Not a reference: copy it and walk into its content entry by entry.
+    // Counted before the copy is made: a refused expansion allocates nothing more.
+    bytes += CostOf(e);
+    if (out.size() >= maxEntries || bytes > maxBytes) return -1;
     CopyEntry(e, f.levelShift, out);
-    if (out.size() > maxEntries) return -1;
     f.next = i + 1;
   }
   entries_ = std::move(out);
   SetEnds(entries_);
   cursor_ = -1;
   return 0;
+}
+
+std::size_t ParamList::Bytes() const {
+  std::size_t bytes = 0;
+  for (const ParamEntry& e : entries_) bytes += CostOf(e);
+  return bytes;
 }
 
 std::vector<int> ParamList::ChildrenOf(int index) const {

@@ -46,9 +46,12 @@ class ParamList {
 
   // Replaces every href/ref entry whose target is known by a copy of the
   // target's entries and drops the referenced independent values, then sets
-  // `end` of every entry. -1 when the result would exceed maxEntries (a body
-  // of references to references).
-  int Finish(std::size_t maxEntries);
+  // `end` of every entry. -1 when the result would exceed maxEntries entries
+  // or about maxBytes of heap (a body of references to references, or many
+  // references to one large value); the list is then left unresolved.
+  int Finish(std::size_t maxEntries, std::size_t maxBytes);
+  // Heap bytes the entries roughly hold now, the measure Finish bounds.
+  std::size_t Bytes() const;
 
   // Indices of the direct children of entry `index`.
   std::vector<int> ChildrenOf(int index) const;

@@ -1,5 +1,6 @@
-// Each block carries its size class in a 16-byte header (keeping the
-// alignment malloc gives); class 0 marks a block too large to recycle.
+// Each block carries its size class and its size in a 16-byte header
+// (keeping the alignment malloc gives); class 0 marks a block too large to
+// recycle.
 #include "engine/parse/RecyclingMemoryManager.h"
 
 #include <cstdlib>
@@ -34,15 +35,19 @@ void* RecyclingMemoryManager::allocate(XMLSize_t size) {
     block = std::malloc(bytes + kHeader);
     if (block == nullptr) throw OutOfMemoryException();
   }
-  *static_cast<std::size_t*>(block) = cls < kClasses ? cls : 0;
+  std::size_t* header = static_cast<std::size_t*>(block);
+  header[0] = cls < kClasses ? cls : 0;
+  header[1] = (cls < kClasses ? cls * kGranule : size) + kHeader;
+  liveBytes_ += header[1];
   return static_cast<char*>(block) + kHeader;
 }
 
 void RecyclingMemoryManager::deallocate(void* p) {
   if (p == nullptr) return;
   void* block = static_cast<char*>(p) - kHeader;
-  std::size_t cls = *static_cast<std::size_t*>(block);
-  std::size_t bytes = cls * kGranule + kHeader;
+  std::size_t cls = static_cast<std::size_t*>(block)[0];
+  std::size_t bytes = static_cast<std::size_t*>(block)[1];
+  liveBytes_ -= bytes;
   if (cls == 0 || keptBytes_ + bytes > kMaxKeptBytes) {
     std::free(block);
     return;

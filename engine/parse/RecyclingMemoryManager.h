@@ -22,6 +22,8 @@ class RecyclingMemoryManager : public XERCES_CPP_NAMESPACE::MemoryManager {
 
   // Blocks currently kept for reuse, in bytes.
   std::size_t KeptBytes() const { return keptBytes_; }
+  // Bytes handed out and not yet given back, plus those kept for reuse.
+  std::size_t LiveBytes() const { return liveBytes_ + keptBytes_; }
 
  private:
   static constexpr std::size_t kGranule = 16;
@@ -42,6 +44,7 @@ class RecyclingMemoryManager : public XERCES_CPP_NAMESPACE::MemoryManager {
 
   std::vector<void*> free_[kClasses];
   std::size_t keptBytes_ = 0;
+  std::size_t liveBytes_ = 0;
 };
 
 #endif

@@ -81,6 +81,7 @@ int SoapDeSerializer::Init() {
   current_ = ArrayShape();
   limit_ = -1;
   stream_ = nullptr;
+  inputFailed_ = false;
   error_.clear();
   version_ = 0;
   if (body_.capacity() > kKeptBodyCapacity) std::string().swap(body_);
@@ -105,7 +106,7 @@ int SoapDeSerializer::SetInputStream(TransportStream* stream) {
   XmlReader::Result result = reader_->Parse(body_.data(), body_.size());
   int version = handler_->Version();
   bool envelope = handler_->Envelope() != nullptr;
-  if (result == XmlReader::XML_OK && envelope && handler_->Finish() == 0) {
+  if (result == XmlReader::XML_OK && envelope) {
     version_ = version;
     return 0;
   }
@@ -120,6 +121,14 @@ int SoapDeSerializer::SetInputStream(TransportStream* stream) {
   // form the fault is to be answered.
   handler_->Reset();
   version_ = envelope ? version : 0;
+  return -1;
+}
+
+std::size_t SoapDeSerializer::ParserHeldBytes() const { return reader_->HeldBytes(); }
+
+int SoapDeSerializer::ResolveReferences() {
+  if (handler_->Finish() == 0) return 0;
+  error_ = handler_->StopReason();
   return -1;
 }
 
@@ -141,9 +150,12 @@ Param* SoapDeSerializer::NextParam() {
       list.SetCursor(next);
       return list.At(next).param.get();
     }
+    inputFailed_ = true;
     return nullptr;  // inside a value: its content is exhausted
   }
-  return list.Next();
+  Param* param = list.Next();
+  if (param == nullptr) inputFailed_ = true;
+  return param;
 }
 
 void SoapDeSerializer::SkipContent(int entry) {
@@ -172,7 +184,15 @@ const VelaChar* SoapDeSerializer::GetMethodName() {
   return method ? method->GetLocalName().c_str() : nullptr;
 }
 
-IParam* SoapDeSerializer::GetParam() { return NextParam(); }
+IParam* SoapDeSerializer::GetParam() {
+  // Walking past the last parameter is how callers iterate; only a request
+  // with nothing to read at all counts as missing input.
+  bool atStart = limit_ < 0 && handler_->Params().Cursor() < 0;
+  bool failed = inputFailed_;
+  IParam* param = NextParam();
+  if (param == nullptr && !atStart) inputFailed_ = failed;
+  return param;
+}
 
 int SoapDeSerializer::SeekParam(const VelaChar* name) {
   if (name == nullptr) return -1;
@@ -300,6 +320,7 @@ int SoapDeSerializer::GetArraySize() {
   current_ = ArrayShape();
   if (NextParam() == nullptr) return 0;
   current_ = ShapeOf(handler_->Params().Cursor());
+  if (current_.count < 0) inputFailed_ = true;
   return current_.count;
 }
 
@@ -382,6 +403,7 @@ int SoapDeSerializer::GetArray(ArrayRecord* array, XsdType elementType) {
   DeleteArrayStorage(elementType, array->pElements);
   array->pElements = nullptr;
   array->nCount = 0;
+  inputFailed_ = true;
   return -1;
 }
 
@@ -390,8 +412,12 @@ ArrayRecord SoapDeSerializer::GetArray(XsdType elementType) {
   if (NextParam() == nullptr) return none;
   int head = handler_->Params().Cursor();
   const ParamEntry& e = handler_->Params().At(head);
-  if (!e.array && !e.compound) return none;
+  if (!e.array && !e.compound) {
+    inputFailed_ = true;
+    return none;
+  }
   ArrayShape shape = ShapeOf(head);
+  if (shape.count < 0 || (shape.count > 0 && !ElementTypesAgree(shape.declared, elementType))) inputFailed_ = true;
   if (shape.count <= 0 || !ElementTypesAgree(shape.declared, elementType)) return none;
   void* storage = NewArrayStorage(elementType, shape.count);
   if (storage == nullptr) return none;
@@ -412,9 +438,16 @@ ArrayRecord SoapDeSerializer::GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_
   if (NextParam() == nullptr) return none;
   int head = handler_->Params().Cursor();
   const ParamEntry& e = handler_->Params().At(head);
-  if (!e.array && !e.compound) return none;
+  if (!e.array && !e.compound) {
+    inputFailed_ = true;
+    return none;
+  }
   ArrayShape shape = ShapeOf(head);
-  if (e.array && shape.declared != USER_TYPE && shape.declared != XSD_UNKNOWN) return none;
+  if (shape.count < 0 || (e.array && shape.declared != USER_TYPE && shape.declared != XSD_UNKNOWN)) {
+    inputFailed_ = true;
+    if (shape.count < 0) current_ = shape;
+    return none;
+  }
   // Its shape stays readable, so a caller can tell an empty array from none.
   current_ = shape;
   if (shape.count <= 0 || create == nullptr || size == nullptr) return none;
@@ -435,7 +468,10 @@ ArrayRecord SoapDeSerializer::GetArray(VELA_DESERIALIZE_FUNCT deserialize, VELA_
 void* SoapDeSerializer::GetObject(VELA_DESERIALIZE_FUNCT deserialize, VELA_OBJECT_NEW_FUNCT create,
                                   VELA_OBJECT_DELETE_FUNCT, const VelaChar*, const VelaChar*) {
   Param* param = NextParam();
-  if (param == nullptr || param->GetType() != USER_TYPE || create == nullptr) return nullptr;
+  if (param == nullptr || param->GetType() != USER_TYPE || create == nullptr) {
+    inputFailed_ = true;
+    return nullptr;
+  }
   int index = handler_->Params().Cursor();
   if (handler_->Params().At(index).nil) return nullptr;
   void* object = create(false, 0);
@@ -459,7 +495,10 @@ R SoapDeSerializer::ReadValue(XsdType target, Getter get) {
   if constexpr (std::is_arithmetic<R>::value) {
     if (type == XSD_BOOL) return static_cast<R>(param->GetBool() ? 1 : 0);
   }
-  if (!HasTextValue(type)) return R();
+  if (!HasTextValue(type)) {
+    inputFailed_ = true;
+    return R();
+  }
   Param converted;
   converted.SetType(target);
   converted.SetValueText(param->GetText().c_str());

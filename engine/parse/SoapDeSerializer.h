@@ -51,6 +51,16 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   int GetVersion();
   // Why the last SetInputStream failed ("" after success), for diagnostics.
   const std::string& GetError() const;
+  // Resolves href/ref references, bounded by a small multiple of the body's
+  // size; -1 (GetError tells why) when the references would exceed it. Call
+  // once the request is admitted: resolution is the costly part of reading a
+  // hostile body. Readers that skip it get the references resolved on first use.
+  int ResolveReferences();
+  // True once a read found a parameter missing or unusable as asked: the
+  // request, not the service, is at fault when the service then fails.
+  bool InputFailed() const { return inputFailed_; }
+  // Bytes the XML parser keeps between requests (tables and recycled blocks).
+  std::size_t ParserHeldBytes() const;
 
   // ---- IWrapperSoapDeSerializer ----
   const VelaChar* GetMethodName() override;
@@ -121,6 +131,7 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   std::string error_;
   int version_ = 0;
   TransportStream* stream_ = nullptr;
+  bool inputFailed_ = false;
   ArrayShape current_;  // the array GetArraySize took; head -1 for none
   // While a user type's deserialize function runs, reads stop at the end of
   // that value's content instead of running into the parameters after it.

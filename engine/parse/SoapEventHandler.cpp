@@ -124,6 +124,8 @@ void SoapEventHandler::Reset() {
   pending_ = Pending();
   independentPending_ = false;
   params_.Clear();
+  finished_ = false;
+  finishResult_ = 0;
   prefixCount_ = 0;
 }
 
@@ -133,11 +135,19 @@ void SoapEventHandler::Stop(const char* reason) {
 }
 
 int SoapEventHandler::Finish() {
-  // References may repeat a value, but not multiply the request without end.
+  if (finished_) return finishResult_;
+  finished_ = true;
+  finishResult_ = -1;
+  // References may repeat a value, but not multiply the request: what they
+  // resolve to stays within a few times what the body itself made.
   std::size_t limit = std::min(kMaxParams, std::max<std::size_t>(16 * params_.Size(), 65536));
+  std::size_t bytes = kReferenceGrowth * params_.Bytes() + kReferenceAllowance;
   try {
-    if (params_.Finish(limit) == 0) return 0;
-    stopReason_ = "too many parameters";
+    if (params_.Finish(limit, bytes) == 0) {
+      finishResult_ = 0;
+      return 0;
+    }
+    stopReason_ = "references expand beyond the request's size";
   } catch (const std::bad_alloc&) {
     stopReason_ = "out of memory";
   }
@@ -188,12 +198,16 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
       state_ = IN_ENVELOPE;
       return;
     case IN_ENVELOPE:
-      if (Eq(localname, kHeader) && !headerSeen_ && !bodySeen_) {
+      // One Header at most, one Body, the Header first: anything else makes
+      // it unclear which part of the message counts.
+      if (Eq(localname, kHeader) && (headerSeen_ || bodySeen_)) Stop("a Header after another Header or the Body");
+      if (Eq(localname, kBody) && bodySeen_) Stop("more than one Body");
+      if (Eq(localname, kHeader)) {
         headerSeen_ = true;
         header_ = new SoapHeader();
         envelope_->SetHeader(header_);
         state_ = IN_HEADER;
-      } else if (Eq(localname, kBody) && !bodySeen_) {
+      } else if (Eq(localname, kBody)) {
         bodySeen_ = true;
         body_ = new SoapBody();
         envelope_->SetBody(body_);
@@ -221,6 +235,8 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
         if (independent) {
           StartParam(localname, attrs, true);
         } else {
+          // A second method would run with the first one's parameters.
+          if (method_ != nullptr) Stop("more than one method in the Body");
           StartMethod(uri, localname, qname);
         }
       } else {
@@ -236,7 +252,9 @@ void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
   int depth = depth_--;
   switch (state_) {
     case ENVELOPE_EXPECTED:
+      return;
     case IN_ENVELOPE:
+      if (depth == 1 && !bodySeen_) Stop("the Envelope has no Body");
       return;
     case SKIPPING:
       if (depth == skipDepth_) state_ = IN_ENVELOPE;
@@ -314,7 +332,7 @@ void SoapEventHandler::StartMethod(const XMLCh* uri, const XMLCh* localname, con
   if (!prefix.empty()) method->setPrefix(prefix.c_str());
   if (uri != nullptr && *uri != 0) method->setUri(ToUtf8(uri).c_str());
   method->setLocalName(ToUtf8(localname).c_str());
-  body_->SetMethod(method);  // a later method element replaces the earlier one
+  body_->SetMethod(method);
   method_ = method;
   Frame f;
   f.kind = FRAME_METHOD;

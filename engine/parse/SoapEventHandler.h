@@ -36,9 +36,15 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   SoapEventHandler();
   ~SoapEventHandler() override;
 
+  // What resolved references may hold: this many times the parameters the
+  // body itself made, plus a fixed allowance for small requests.
+  static constexpr std::size_t kReferenceGrowth = 4;
+  static constexpr std::size_t kReferenceAllowance = 256 * 1024;
+
   // Forgets everything of the previous request.
   void Reset();
-  // After a complete parse: resolves references; -1 when that would exceed kMaxParams.
+  // After a complete parse: resolves references, once; -1 when they would
+  // exceed kMaxParams entries or the growth bound above.
   int Finish();
 
   SoapEnvelope* Envelope() const { return envelope_.get(); }
@@ -51,7 +57,11 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   bool RootIsEnvelope() const { return rootIsEnvelope_; }
   // Why the handler stopped the parse, "" when it did not.
   const std::string& StopReason() const { return stopReason_; }
-  ParamList& Params() { return params_; }
+  // The parameters, references resolved (on first use when Finish was not called).
+  ParamList& Params() {
+    if (!finished_) Finish();
+    return params_;
+  }
 
   void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                     const XERCES_CPP_NAMESPACE::Attributes& attrs) override;
@@ -134,6 +144,8 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   std::string text_;  // conversion buffer for character data, reused
   bool independentPending_ = false;
   ParamList params_;
+  bool finished_ = false;
+  int finishResult_ = 0;
 
   // Namespace declarations in scope, innermost last. Entries beyond
   // prefixCount_ are kept so their strings' storage is reused next time.

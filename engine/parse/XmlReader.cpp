@@ -1,23 +1,26 @@
 // The SAX2 reader and its guard: the guard sees every error, refuses a
 // document type declaration as soon as it starts and refuses every entity
-// the parser would have to fetch.
+// the parser would have to fetch. The reader itself refuses documents that
+// declare an XML version other than 1.0 (XML 1.1 admits control characters
+// that no XML 1.0 answer can carry).
 #include "engine/parse/XmlReader.h"
 
 #include <exception>
 #include <new>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "engine/parse/AttributeScan.h"
 #include "engine/parse/RecyclingMemoryManager.h"
 #include "engine/parse/Utf8Text.h"
 
@@ -26,6 +29,24 @@ XERCES_CPP_NAMESPACE_USE
 namespace {
 struct DoctypeRefused {};
 struct EntityRefused {};
+struct VersionRefused {};
+
+// Sees the XML declaration and every document type declaration, with or
+// without an internal subset (the lexical handler hears only some forms).
+class GuardedSax2Reader : public SAX2XMLReaderImpl {
+ public:
+  explicit GuardedSax2Reader(MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
+
+  void XMLDecl(const XMLCh* const version, const XMLCh* const encoding, const XMLCh* const standalone,
+               const XMLCh* const actualEncoding) override {
+    if (version != nullptr && *version != 0 && !XMLString::equals(version, u"1.0")) throw VersionRefused();
+    SAX2XMLReaderImpl::XMLDecl(version, encoding, standalone, actualEncoding);
+  }
+  void doctypeDecl(const DTDElementDecl&, const XMLCh* const, const XMLCh* const, const bool,
+                   const bool) override {
+    throw DoctypeRefused();
+  }
+};
 }  // namespace
 
 class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public EntityResolver {
@@ -62,8 +83,13 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
   }
 };
 
-XmlReader::XmlReader(ContentHandler* content) : memory_(new RecyclingMemoryManager), guard_(new Guard) {
-  parser_ = XMLReaderFactory::createXMLReader(memory_.get());
+XmlReader::XmlReader(ContentHandler* content) : content_(content), guard_(new Guard) { Build(); }
+
+void XmlReader::Build() {
+  delete parser_;
+  parser_ = nullptr;
+  memory_.reset(new RecyclingMemoryManager);
+  parser_ = new GuardedSax2Reader(memory_.get());
   parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
   parser_->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
   parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
@@ -75,7 +101,7 @@ XmlReader::XmlReader(ContentHandler* content) : memory_(new RecyclingMemoryManag
   parser_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
   parser_->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
   parser_->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
-  parser_->setContentHandler(content);
+  parser_->setContentHandler(content_);
   parser_->setErrorHandler(guard_.get());
   parser_->setLexicalHandler(guard_.get());
   parser_->setEntityResolver(guard_.get());
@@ -83,9 +109,24 @@ XmlReader::XmlReader(ContentHandler* content) : memory_(new RecyclingMemoryManag
 
 XmlReader::~XmlReader() { delete parser_; }
 
+std::size_t XmlReader::HeldBytes() const { return memory_->LiveBytes(); }
+
 XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
+  Result result = ParseOnce(data, size);
+  // The parser keeps the tables a document made it grow (attribute lists,
+  // name and namespace tables) and every later document pays for them; after
+  // a large one it starts afresh.
+  if (size > kFreshParserAfter || HeldBytes() > kMostHeldBytes) Build();
+  return result;
+}
+
+XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
   guard_->Reset();
   error_.clear();
+  if (!AttributesWithin(data, size, kMaxAttributes)) {
+    error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
+    return XML_MALFORMED;
+  }
   MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "bufferid", false, memory_.get());
   Result result = XML_OK;
   try {
@@ -96,6 +137,9 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
   } catch (const EntityRefused&) {
     error_ = "external entity not allowed";
     return XML_DOCTYPE;
+  } catch (const VersionRefused&) {
+    error_ = "only XML 1.0 documents are accepted";
+    return XML_MALFORMED;
   } catch (const XmlParseAbort&) {
     error_ = "parse stopped";
     return XML_ABORTED;

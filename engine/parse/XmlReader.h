@@ -34,13 +34,28 @@ class XmlReader {
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
 
+  // Most attributes one element may carry (namespace declarations included);
+  // the parser would otherwise build tables for any number of them.
+  static constexpr std::size_t kMaxAttributes = 256;
+  // Documents larger than this leave a fresh parser behind them.
+  static constexpr std::size_t kFreshParserAfter = 256 * 1024;
+  // A parser that holds more than this between documents is replaced too.
+  static constexpr std::size_t kMostHeldBytes = 4u * 1024 * 1024;
+
   // Parses size bytes at data in place (no copy).
   Result Parse(const char* data, std::size_t size);
+  // Bytes the parser holds between documents (its tables and free blocks).
+  std::size_t HeldBytes() const;
   // The parser's message for the last failure, "" after success.
   const std::string& Error() const { return error_; }
 
  private:
   class Guard;
+  // (Re)creates the parser and its memory.
+  void Build();
+  Result ParseOnce(const char* data, std::size_t size);
+
+  XERCES_CPP_NAMESPACE::ContentHandler* content_;
   std::unique_ptr<RecyclingMemoryManager> memory_;  // outlives the parser
   std::unique_ptr<Guard> guard_;
   XERCES_CPP_NAMESPACE::SAX2XMLReader* parser_ = nullptr;

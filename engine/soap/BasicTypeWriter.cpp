@@ -105,9 +105,16 @@ void BasicTypeWriter::Trim(size_t keep) {
 
 void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
   if (!value) return;
+  // A carriage return written raw would reach the client as a line feed;
+  // other control characters no XML 1.0 reader accepts in any form, so one
+  // that got this far (the serializer refuses them where it can) becomes
+  // U+FFFD rather than an answer the client must reject.
+  static const char kSpecial[] =
+      "<>&\"'\r\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f"
+      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f";
   const char* p = value;
   for (;;) {
-    const size_t run = std::strcspn(p, "<>&\"'");
+    const size_t run = std::strcspn(p, kSpecial);
     out.append(p, run);
     p += run;
     switch (*p) {
@@ -116,7 +123,9 @@ void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
       case '>': out += "&gt;"; break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
-      default: out += "&apos;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\r': out += "&#xD;"; break;
+      default: out += "\xEF\xBF\xBD"; break;
     }
     ++p;
   }

@@ -10,7 +10,15 @@ SoapBody::~SoapBody() = default;
 
 void SoapBody::SetMethod(SoapMethod* method) { method_.reset(method); }
 
-void SoapBody::SetFault(SoapFault* fault) { fault_.reset(fault); }
+void SoapBody::SetFault(SoapFault* fault) {
+  fault_.reset(fault);
+  // A fault outranks whatever result was begun: a half-built response must
+  // not read as success.
+  if (fault_ && method_) {
+    method_->Clear();
+    spareMethod_ = std::move(method_);
+  }
+}
 
 SoapMethod* SoapBody::NewMethod() {
   if (method_) {

@@ -23,6 +23,7 @@ public:
   // any method set before; the object is recycled across Clear.
   SoapMethod* NewMethod();
   SoapMethod* GetMethod() const { return method_.get(); }
+  // A fault set drops the method element (and the values it held).
   void SetFault(SoapFault* fault);
   SoapFault* GetFault() const { return fault_.get(); }
   void AddAttribute(Attribute* attribute);

@@ -10,6 +10,7 @@
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/FloatText.h"
 #include "engine/soap/SoapVersionTable.h"
+#include "engine/soap/XmlChars.h"
 
 namespace {
 
@@ -276,21 +277,31 @@ int SoapSerializer::AddOutputArrayParam(const VelaChar* name, const ArrayRecord*
     holder->ClearDimensions();
     for (int i = 0; i < dimensionCount; ++i) holder->AddDimension(dimensions[i]);
   }
+  bool fits = true;
+  if (IsTextType(elementType) && pArray != nullptr && pArray->pElements != nullptr) {
+    const VelaString* items = static_cast<const VelaString*>(pArray->pElements);
+    for (int i = 0; i < pArray->nCount && fits; ++i) fits = FitsXml10(items[i].c_str());
+  }
   Param* param = NextParam();
   param->SetArrayHolder(holder.release(), true);
-  return Named(param, name);
+  Named(param, name);
+  return fits ? 0 : -1;
 }
 
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaString& value, XsdType type) {
   Param* param = NextParam();
   SetText(param, type, value.c_str());
-  return Named(param, name);
+  Named(param, name);
+  return FitsXml10(value.c_str()) ? 0 : -1;
 }
 
+// A text XML 1.0 cannot carry is refused here, while the service can still
+// fail cleanly; the value is taken all the same, so it is freed with the rest.
 int SoapSerializer::AddOutputParam(const VelaChar* name, const VelaChar* value, XsdType type) {
   Param* param = NextParam();
   SetText(param, type, value ? value : "");
-  return Named(param, name);
+  Named(param, name);
+  return FitsXml10(value) ? 0 : -1;
 }
 
 #define VELA_ADD_BASIC(ValueType, member, TextType)                                          \

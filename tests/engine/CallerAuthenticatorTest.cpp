@@ -1,6 +1,10 @@
 // Caller checks against a users file: credentials, roles, file changes.
+#include <crypt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <list>
 #include <string>
@@ -45,6 +49,10 @@ TEST_F(Authenticator, CredentialsAndRoles) {
       {"Basic !!!", CallerAuthenticator::CALLER_UNAUTHENTICATED},                 // not base64
       {"Basic", CallerAuthenticator::CALLER_UNAUTHENTICATED},
       {nullptr, CallerAuthenticator::CALLER_UNAUTHENTICATED},
+      {"Basic YWxpY2U6c2VjcmV0AHg=", CallerAuthenticator::CALLER_UNAUTHENTICATED},  // "secret\0x": no cut at NUL
+      {"Basic YWxpY2U6c2VjcmV0AA==", CallerAuthenticator::CALLER_UNAUTHENTICATED},  // "secret\0"
+      {"Basic YWxpY2UBOnNlY3JldA==", CallerAuthenticator::CALLER_UNAUTHENTICATED},  // control char in the name
+      {"Basic YWxpY2U6c2VjcmV0Cg==", CallerAuthenticator::CALLER_UNAUTHENTICATED},  // "secret\n"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.outcome, check.Check(c.header, admins)) << (c.header ? c.header : "(none)");
@@ -64,6 +72,52 @@ TEST_F(Authenticator, FileChangesAreSeenAndMissingFileAdmitsNobody) {
 
   CallerAuthenticator unconfigured("");
   EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, unconfigured.Check("Basic Ym9iOm90aGVy", admins));
+}
+
+// A FIFO or a directory in place of the file admits nobody, blocks nothing,
+// and the file is read once it is a regular file again.
+TEST_F(Authenticator, OnlyARegularFileIsRead) {
+  CallerAuthenticator check(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+  std::remove(path.c_str());
+  ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+  rmdir(path.c_str());
+  std::ofstream(path) << kUsers;
+  EXPECT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+}
+
+// Unreadable at first use, then made readable without changing it: read then.
+TEST_F(Authenticator, FileUnreadableAtFirstIsReadOnceFixed) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  ASSERT_EQ(0, chmod(path.c_str(), 0));
+  CallerAuthenticator check(path);
+  EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+  ASSERT_EQ(0, chmod(path.c_str(), 0600));
+  EXPECT_EQ(CallerAuthenticator::CALLER_ALLOWED, check.Check("Basic YWxpY2U6c2VjcmV0", admins));
+}
+
+// An unknown name costs a full hash check too: with a deliberately slow hash
+// its refusal cannot be many times faster than a wrong password's. (The
+// minimum of a few runs: a busy machine only ever makes a run slower.)
+TEST_F(Authenticator, UnknownNamesCostAsMuchAsKnownOnes) {
+  struct crypt_data data = {};
+  std::ofstream(path) << "carol:" << crypt_r("pw", "$6$rounds=200000$slow$", &data) << ":admin\n";
+  CallerAuthenticator check(path);
+  auto fastest = [&](const char* header) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, check.Check(header, admins));
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  };
+  double known = fastest("Basic Y2Fyb2w6d3Jvbmc=");    // carol:wrong
+  double unknown = fastest("Basic ZGF2ZTp3cm9uZw==");  // dave:wrong
+  EXPECT_GT(unknown, known / 4) << "known " << known << " s, unknown " << unknown << " s";
 }
 
 }  // namespace

@@ -166,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.inputHandle = &body;
     stream.readBody = ReadBody;
     deser->Init();
-    if (deser->SetInputStream(&stream) == 0) ReadAll(*deser, strategy);
+    // References are resolved as the engine does, then read every way.
+    if (deser->SetInputStream(&stream) == 0 && deser->ResolveReferences() == 0) ReadAll(*deser, strategy);
   }
   return 0;
 }

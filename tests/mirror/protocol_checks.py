@@ -43,7 +43,15 @@ def kids(el):
     return list(el) if el is not None else []
 
 
-# Absent inputs: the answer is the response method element without output.
+def client_fault(status, el):
+    """A Client fault with status 500: the request, not the service, was wrong."""
+    if status != 500 or el is None or el.tag != f"{{{sr.SOAP_ENV}}}Fault":
+        return False
+    code = el.find("faultcode")
+    return code is not None and (code.text or "").endswith(":Client")
+
+
+# Absent inputs: a Client fault, never the response element without output.
 absent = [("mirrorone", op) for op in ("echoString", "echoStringArray", "echoInteger", "echoFloat",
                                         "echoStruct", "echoStructArray", "echoBase64", "echoDate",
                                         "echoHexBinary", "echoDecimal", "echoBoolean")]
@@ -52,8 +60,7 @@ absent += [("mirrortwo", op) for op in ("echoStructAsSimpleTypes", "echoSimpleTy
 for service, op in absent:
     try:
         status, _, body, el = call(service, op)
-        check(f"absent input/{op}", el is not None and el.tag == f"{{{sr.INTEROP}}}{op}Response"
-              and not kids(el), f"status {status}: {body[:400]!r}")
+        check(f"absent input/{op}", client_fault(status, el), f"status {status}: {body[:400]!r}")
     except Exception as e:
         check(f"absent input/{op}", False, repr(e))
 
@@ -78,11 +85,11 @@ broken = [
     ("mirrorone", "echoString", "a negative array size",
      '<inputString xsi:type="soapenc:Array" soapenc:arrayType="xsd:string[-5]"/>'),
 ]
-# The array cases have nothing to echo: the answer is the empty response.
+# The array cases have nothing to echo: the answer is a Client fault.
 for n, (service, op, label, param) in enumerate(broken):
     try:
         status, _, body, el = call(service, op, param)
-        ok = status in (200, 500) and el is not None and (n >= 4 or not kids(el))
+        ok = status in (200, 500) and el is not None and (n >= 4 or client_fault(status, el))
         ok = ok and call("mirrorone", "echoString", sr.value("inputString", "string", "alive"))[3] is not None
         check(f"{op}: {label}", ok, f"status {status}: {body[:400]!r}")
     except Exception as e:
@@ -90,8 +97,7 @@ for n, (service, op, label, param) in enumerate(broken):
 
 # A structure in place of a string, and a string in place of a structure.
 status, _, body, el = call("mirrorone", "echoStruct", sr.value("inputStruct", "string", "x"))
-check("string for a structure", el is not None and el.tag.endswith("echoStructResponse") and not kids(el),
-      repr(body[:400]))
+check("string for a structure", client_fault(status, el), repr(body[:400]))
 
 # echoVoid answers an empty response element.
 status, _, body, el = call("mirrorone", "echoVoid")

@@ -31,6 +31,21 @@ def same_struct(el, s):
             and abs(float(k[2].text) - s[2]) <= 1e-6 * max(1.0, abs(s[2])))
 
 
+# The check of a request the service must refuse: a Client fault.
+CLIENT_FAULT = "client fault"
+
+
+def answered(status, element, op, check):
+    """Whether the answer to a request of case() is the expected one."""
+    if element is None:
+        return False
+    if check == CLIENT_FAULT:
+        code = element.find("faultcode")
+        return (status == 500 and element.tag == f"{{{sr.SOAP_ENV}}}Fault" and code is not None
+                and (code.text or "").endswith(":Client"))
+    return status in (200, 500) and element.tag == f"{{{sr.INTEROP}}}{op}Response" and check(children(element))
+
+
 def case(i):
     """(service, operation, params, check(response element) -> bool) for request i."""
     kind = i % 14
@@ -88,10 +103,10 @@ def case(i):
                 lambda r: [sr.text_of(x) for x in r[0]] == strings)
     # Failure paths count too: they must not keep anything either.
     if kind == 12:
-        return ("mirrortwo", "echoNestedStruct", "", lambda r: r == [])
+        return ("mirrortwo", "echoNestedStruct", "", CLIENT_FAULT)
     partial = ('<inputStructArray xsi:type="soapenc:Array" soapenc:arrayType="s:SOAPStruct[3]">'
                + sr.struct("item", s) + "</inputStructArray>")
-    return ("mirrorone", "echoStructArray", partial, lambda r: r == [])
+    return ("mirrorone", "echoStructArray", partial, CLIENT_FAULT)
 
 
 def main():
@@ -107,9 +122,7 @@ def main():
         service, op, params, check = case(i)
         try:
             status, _, body = sr.post(port, service, sr.envelope(op, params))
-            element = sr.response_element(body)
-            ok = (status in (200, 500) and element is not None and element.tag == f"{{{sr.INTEROP}}}{op}Response"
-                  and check(children(element)))
+            ok = answered(status, sr.response_element(body), op, check)
         except Exception as e:  # a broken answer is a wrong answer
             ok, body = False, repr(e).encode()
         if not ok:

@@ -81,10 +81,7 @@ def worker(port, index, deadline, scoped, results, lock):
         i += 1
         try:
             status, body, closing = conn.post(service, sr.envelope(op, params))
-            element = sr.response_element(body)
-            ok = (status in (200, 500) and element is not None
-                  and element.tag == f"{{{sr.INTEROP}}}{op}Response"
-                  and check(soak_client.children(element)) and not closing)
+            ok = soak_client.answered(status, sr.response_element(body), op, check) and not closing
         except Exception as e:  # a broken answer is a wrong answer
             ok, body = False, repr(e).encode()
             conn.close()

@@ -107,6 +107,14 @@ TEST_F(DeserializerTest, RefusedBodies) {
       {"internal DTD", "<?xml version='1.0'?><!DOCTYPE Envelope [<!ENTITY a 'b'>]>" + Call("m", "<s>&a;</s>")},
       {"undeclared entity", Call("m", "<s>&ext;</s>")},
       {"two roots", Call("m", "") + Call("m", "")},
+      {"DOCTYPE without a subset", "<!DOCTYPE Envelope>" + Call("m", "")},
+      {"DOCTYPE with a public id", "<!DOCTYPE Envelope PUBLIC 'p' 's'>" + Call("m", "")},
+      {"XML 1.1", "<?xml version='1.1'?>" + Call("m", "<s>&#x1;</s>").substr(38)},
+      {"two methods", Envelope("<ns1:a><x>1</x></ns1:a><ns1:b><y>2</y></ns1:b>")},
+      {"two Bodies", Envelope("<m/>").insert(Envelope("<m/>").size() - 20, "<SOAP-ENV:Body/>")},
+      {"a Header after the Body", Envelope("<m/>").insert(Envelope("<m/>").size() - 20, "<SOAP-ENV:Header/>")},
+      {"two Headers", Envelope("<m/>", "<h/></SOAP-ENV:Header><SOAP-ENV:Header><h/>")},
+      {"no Body", "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Header/></e:Envelope>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(-1, Parse(c.body)) << c.what;

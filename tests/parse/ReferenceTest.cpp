@@ -77,19 +77,37 @@ TEST_F(DeserializerTest, UnresolvableAndCyclicReferencesStayReferences) {
   EXPECT_EQ(XSD_REFERENCE, inner->GetType());
 }
 
-// References to references to references: the expansion is bounded.
-TEST_F(DeserializerTest, ExponentialReferencesAreRefused) {
-  std::string refs;
-  std::string body = "<ns1:m><a href='#r0'/></ns1:m>";
-  for (int level = 0; level < 30; ++level) {
-    std::string next = "#r" + std::to_string(level + 1);
-    body += "<multiRef id='r" + std::to_string(level) + "'>";
-    for (int k = 0; k < 4; ++k) body += "<x href='" + next + "'/>";
-    body += "</multiRef>";
+// References are resolved only when asked (the engine asks once the caller
+// is admitted) and may not multiply the request: neither by chains of
+// references to references nor by many references to one large value.
+TEST_F(DeserializerTest, ReferenceExpansionIsBoundedByTheRequest) {
+  auto chain = [](int levels, int fanOut, const std::string& leaf) {
+    std::string body = "<ns1:m><a href='#r0'/></ns1:m>";
+    for (int level = 0; level < levels; ++level) {
+      std::string next = "#r" + std::to_string(level + 1);
+      body += "<multiRef id='r" + std::to_string(level) + "'>";
+      for (int k = 0; k < fanOut; ++k) body += "<x href='" + next + "'/>";
+      body += "</multiRef>";
+    }
+    return body + "<multiRef id='r" + std::to_string(levels) + "'>" + leaf + "</multiRef>";
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    int resolved;
+  } cases[] = {
+      {"4 references per level, 30 levels", chain(30, 4, "leaf"), -1},
+      {"2 references per level over a 60 KB value", chain(15, 2, std::string(60000, 'v')), -1},
+      {"a value shared a few times", chain(3, 2, std::string(20000, 'v')), 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, Parse(Envelope(c.body))) << c.what;
+    EXPECT_STREQ("m", deser_.GetMethodName()) << c.what;
+    EXPECT_EQ(c.resolved, deser_.ResolveReferences()) << c.what;
+    if (c.resolved != 0) {
+      EXPECT_NE("", deser_.GetError()) << c.what;
+    }
   }
-  body += "<multiRef id='r30'>leaf</multiRef>";
-  EXPECT_EQ(-1, Parse(Envelope(body)));
-  EXPECT_EQ(nullptr, deser_.GetMethodName());
 }
 
 // .NET writes referenced values as Body children named after their type.

@@ -332,6 +332,19 @@ TEST_F(Response, DefaultFaultWithoutMethodAndMethodBeforeFault) {
   s.WriteResponse(o.stream());
   EXPECT_EQ(o.text().find("Fault"), std::string::npos);
 
+  // A fault set after the method element replaces it: a half-built result
+  // never reads as success.
+  s.Reset();
+  CapturedResponse late;
+  s.UseSoapVersion(0);
+  Method("mResponse");
+  s.AddOutputParam("partial", "x", XSD_STRING);
+  s.SetFault(GetSoapFault(12));
+  EXPECT_TRUE(s.IsFault());
+  s.WriteResponse(late.stream());
+  EXPECT_EQ(late.text().find("mResponse"), std::string::npos);
+  EXPECT_NE(late.text().find("Webservice failed"), std::string::npos);
+
   // SetFault(null) leaves the default fault.
   s.Reset();
   CapturedResponse d;
@@ -491,3 +504,26 @@ TEST_F(Response, ArrayMemberOfAUserTypeStaysWithTheObject) {
 }
 
 }  // namespace
+
+// XML 1.0 carries a carriage return only as a reference and other control
+// characters not at all: the serializer refuses those where a service hands
+// them over and never writes them raw.
+TEST_F(Response, TextXml10CannotCarryIsRefusedOrReferenced) {
+  s.UseSoapVersion(0);
+  Method("r");
+  EXPECT_EQ(0, s.AddOutputParam("cr", "a\r\nb", XSD_STRING));
+  EXPECT_EQ(-1, s.AddOutputParam("c", "a\x01b", XSD_STRING));
+  EXPECT_EQ(-1, s.AddOutputParam("v", VelaString("\x1f"), XSD_STRING));
+  VelaString* strings = new VelaString[2];
+  strings[0] = "ok";
+  strings[1] = "\x0b";
+  ArrayRecord record = {strings, 2};
+  EXPECT_EQ(-1, s.AddOutputParam("list", &record, XSD_STRING));
+  const std::string text = Write();
+  EXPECT_NE(text.find("<cr xsi:type=\"xsd:string\">a&#xD;\nb</cr>"), std::string::npos) << text;
+  for (char c = 1; c < 0x20; ++c) {
+    if (c != '\t' && c != '\n') {
+      EXPECT_EQ(text.find(c), std::string::npos) << int(c);
+    }
+  }
+}
