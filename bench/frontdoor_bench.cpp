@@ -2,8 +2,10 @@
 // the descriptor reader and the service page.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -78,6 +80,37 @@ void BM_ServicePage(benchmark::State& state) {
   unlink(path.c_str());
 }
 BENCHMARK(BM_ServicePage)->Arg(2)->Arg(200);
+
+// GET of a shipped-size WSDL; with a Host header (argument 1) its service
+// address is rewritten as it is served.
+void BM_ServeWsdl(benchmark::State& state) {
+  std::string folder = "/tmp/vela-frontdoor-bench-wsdl";
+  mkdir(folder.c_str(), 0755);
+  mkdir((folder + "/Vela").c_str(), 0755);
+  mkdir((folder + "/Vela/wsdls").c_str(), 0755);
+  std::string wsdl = "<?xml version=\"1.0\"?><definitions>";
+  while (wsdl.size() < 13000) wsdl += "<message name=\"echoStringRequest\"><part name=\"inputString\"/></message>\n";
+  wsdl += "<service><port><soap:address location=\"http://127.0.0.1:8080/vela/Echo\"/></port></service></definitions>";
+  std::ofstream(folder + "/Vela/wsdls/Echo.wsdl") << wsdl;
+  char* previous = getcwd(nullptr, 0);
+  if (chdir(folder.c_str()) != 0) state.SkipWithError("no folder");
+  HeaderPair host = {"Host", "127.0.0.1:19103"};
+  size_t written = 0;
+  TransportStream stream = {};
+  stream.uri = "/vela/Echo";
+  stream.headers = &host;
+  stream.headerCount = state.range(0) ? 1 : 0;
+  stream.method = REQUEST_GET;
+  stream.protocol = PROTOCOL_HTTP;
+  stream.outputHandle = &written;
+  stream.sendText = &Discard;
+  stream.sendHeaders = &NoHeaders;
+  for (auto _ : state) ServeGetRequest(&stream, nullptr);
+  state.SetBytesProcessed(static_cast<int64_t>(written));
+  if (previous && chdir(previous) != 0) state.SkipWithError("no way back");
+  free(previous);
+}
+BENCHMARK(BM_ServeWsdl)->Arg(0)->Arg(1);
 
 }  // namespace
 

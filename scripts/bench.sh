@@ -30,11 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-mkdir -p "$home/Vela"
-cp -R "$ROOT/deploy/Vela/wsdls" "$home/Vela/"
-cp "$ROOT/deploy/velacpp.conf" "$home/"
-# Libraries of this build, whatever deploy/lib points to.
-sed "s|\"lib/lib|\"$BUILD/lib/lib|g" "$ROOT/deploy/server.wsdd" >"$home/server.wsdd"
+# A scratch copy of this build's deployment (its lib/ links stay links).
+cp -R "$BUILD/deploy/." "$home/"
 cat >"$home/post.lua" <<'LUA'
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "text/xml; charset=utf-8"
@@ -45,7 +42,7 @@ wrk.body = '<?xml version="1.0"?><s:Envelope xmlns:s="http://schemas.xmlsoap.org
 LUA
 
 PORT=${VELA_BENCH_PORT:-18980}
-(cd "$home" && VELA_HOME="$home" exec "$BUILD/transport/server/vela_server" "$PORT" >/dev/null) &
+("$BUILD/transport/server/vela_server" --home "$home" --port "$PORT" >/dev/null) &
 server=$!
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   curl -s -o /dev/null "http://127.0.0.1:$PORT/vela/" && break

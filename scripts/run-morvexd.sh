@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds a release build in build/ (if needed) and runs morvexd with mod_vela
-# on the shipped deployment in deploy/, in the foreground: port $VELA_PORT
-# (8080), $VELA_WORKERS worker threads (the number of cores).
+# on that build's own copy of the shipped deployment (build/deploy/), in the
+# foreground: port $VELA_PORT (8080), $VELA_WORKERS worker threads (the
+# number of cores).
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/deps.sh"
@@ -10,7 +11,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 vela_install_packages $VELA_BUILD_PACKAGES
 
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVELA_TESTS=OFF -DVELA_BENCH=OFF
+# Whatever build/ was configured as before, it is a release tree afterwards.
+cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release -DVELA_SANITIZE=OFF -DVELA_TSAN=OFF \
+  -DVELA_FUZZ=OFF -DVELA_TESTS=OFF -DVELA_BENCH=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
 
 PORT=${VELA_PORT:-8080}
@@ -24,5 +27,5 @@ LoadModule vela_module $ROOT/build/transport/module/mod_vela.so
 Handler /vela vela
 CONF
 echo "Vela C++ in morvexd serves http://127.0.0.1:$PORT/vela/ with $WORKERS workers (Ctrl-C stops it)" >&2
-cd "$ROOT/deploy"
-VELA_HOME="$ROOT/deploy" exec "$ROOT/build/platform/morvex/morvexd" "$conf"
+cd "$ROOT/build/deploy"
+VELA_HOME="$ROOT/build/deploy" exec "$ROOT/build/platform/morvex/morvexd" "$conf"

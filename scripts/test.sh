@@ -12,7 +12,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck disable=SC2086
 vela_install_packages $VELA_BUILD_PACKAGES \
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
-  php-cli php-soap libsoap-lite-perl wrk curl python3 openssl
+  php-cli php-soap libsoap-lite-perl wrk curl python3 python3-zeep chromium git openssl
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${VELA_FUZZ_SECONDS:-30}
@@ -29,12 +29,12 @@ fi
 
 echo "== ThreadSanitizer build in build-tsan/"
 cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVELA_TSAN=ON -DVELA_BENCH=OFF
-cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_pool_test engine_request_test deploy_tests \
+cmake --build "$ROOT/build-tsan" -j "$JOBS" --target engine_pool_test engine_request_test engine_auth_test deploy_tests \
   core_start_test morvexd mod_vela mirrorone mirrortwo hookone hooktwo
 echo "== tests under ThreadSanitizer"
 if ! (cd "$ROOT/build-tsan" && TSAN_OPTIONS="second_deadlock_stack=1 ${TSAN_OPTIONS:-}" ctest --output-on-failure \
     -j "${VELA_TEST_JOBS:-$JOBS}" \
-    -R '^(Pools|HandlerChainRun|EngineRequest|BareEngineRequest|DeploymentReload|StartEngine)\.|^module_threads$'); then
+    -R '^(Pools|HandlerChainRun|EngineRequest|BareEngineRequest|DeploymentReload|StartEngine|Authenticator)\.|^module_threads$'); then
   failed="$failed tsan-tests"
 fi
 

@@ -24,6 +24,30 @@ public:
   virtual const VelaChar* getLocalName() = 0;
   virtual const VelaChar* getUri() = 0;
   virtual const VelaChar* getPrefix() = 0;
+
+  // ---- further additions ----
+
+  // The block's child nodes in document order: texts, and the elements
+  // nested in it with their names, attributes and children (INode). A block
+  // of text only has one text node; blank text between elements is layout
+  // and kept as no node. getChild is null out of range.
+  virtual int getChildCount() = 0;
+  virtual INode* getChild(int index) = 0;
+  // The block's own attributes in document order (mustUnderstand, actor or
+  // role included; namespace declarations are not attributes); null texts
+  // out of range.
+  virtual int getAttributeCount() = 0;
+  virtual const VelaChar* getAttributeLocalName(int index) = 0;
+  virtual const VelaChar* getAttributeUri(int index) = 0;
+  virtual const VelaChar* getAttributeValue(int index) = 0;
+  // Value of the first attribute with this local name and, unless `uri` is
+  // null, this namespace URI ("" for none); null when there is none.
+  virtual const VelaChar* getAttribute(const VelaChar* localName, const VelaChar* uri) = 0;
+  // A handler that has done what a request header block asks marks it. A
+  // block that must be understood and that no handler marked fails the
+  // request with a MustUnderstand fault before the service runs.
+  virtual void setProcessed(bool processed) = 0;
+  virtual bool isProcessed() = 0;
 };
 
 #endif

@@ -23,7 +23,9 @@ class IWrapperSoapDeSerializer {
   // members and do not wrap. Owned by the deserializer until the next request.
   virtual IParam* GetParam() = 0;
   // Reads an array whose storage is attached, or fills a user-type object set
-  // with SetUserType, from the parameters that follow; 0 or -1.
+  // with SetUserType, from the parameters that follow; 0 or -1 (also when the
+  // user type's deserialize function fails). The object is the caller's again
+  // afterwards.
   virtual int Deserialize(IParam* param, int reserved) = 0;
   // Fills caller storage sized with GetArraySize (allocated as ArrayRecord.h
   // says for elementType); the record's nCount must be that size. Each element
@@ -90,7 +92,10 @@ class IWrapperSoapDeSerializer {
   // Clients such as SOAP::Lite send structure members in any order; a
   // deserialize function that seeks each member reads them by name.
   // 0 when found (the first after the cursor, else the first of all), -1
-  // when there is none (the cursor does not move).
+  // when there is none (the cursor does not move, so a read after a failed
+  // seek takes whatever comes next: read a member only when its seek
+  // succeeds, and a missing member stays unset instead of being filled from
+  // another one).
   virtual int SeekParam(const VelaChar* name) = 0;
 
  protected:

@@ -179,7 +179,7 @@ bool CallerAuthenticator::LookUp(const std::string& name, User* out) const {
 bool CallerAuthenticator::FindUser(const std::string& name, User* out) {
   // Guarded requests share the table; only a changed file takes it alone.
   struct stat info;
-  bool present = !usersFile_.empty() && stat(usersFile_.c_str(), &info) == 0;
+  bool present = !usersFile_.empty() && stat(usersFile_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   {
     std::shared_lock<std::shared_mutex> read(lock_);
     bool current = present ? loaded_ && info.st_mtim.tv_sec == modified_.tv_sec &&

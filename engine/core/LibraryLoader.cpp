@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/PrivateLibraryCopy.h"
+#include "engine/log/Diagnostics.h"
 #include "platform/SharedLibrary.h"
 
 LibraryLoader::LibraryLoader(PathSource paths) : paths_(std::move(paths)) {}
@@ -35,8 +36,11 @@ int LibraryLoader::Load(int libraryId, Library** out) {
   std::string error;
   void* handle = LoadPrivateLibraryCopy(path, &error);
   if (handle == nullptr) {
-    std::lock_guard<PoolLock> hold(lock_);
-    lastError_ = error;
+    {
+      std::lock_guard<PoolLock> hold(lock_);
+      lastError_ = error;
+    }
+    ReportProblem(path, "cannot load the library: " + error);
     return LOADER_NOT_LOADABLE;
   }
   void* create = ResolveSharedSymbol(handle, VELA_GET_CLASS_INSTANCE_NAME, &error);
@@ -46,6 +50,7 @@ int LibraryLoader::Load(int libraryId, Library** out) {
       std::lock_guard<PoolLock> hold(lock_);
       lastError_ = error;
     }
+    ReportProblem(path, "not a service or handler library: " + error);
     std::string ignored;
     UnloadSharedLibrary(handle, &ignored);
     return LOADER_NOT_LOADABLE;
@@ -87,7 +92,10 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
   } catch (...) {
     instance = nullptr;
   }
-  if (instance == nullptr) return LOADER_NO_INSTANCE;
+  if (instance == nullptr) {
+    ReportProblem(library->path, "GetClassInstance made no instance");
+    return LOADER_NO_INSTANCE;
+  }
   int initialized = FAIL;
   try {
     initialized = instance->Init();
@@ -99,6 +107,7 @@ int LibraryLoader::CreateInstance(int libraryId, BasicHandler** out) {
       delete instance;  // the library's own deleting destructor
     } catch (...) {
     }
+    ReportProblem(library->path, "the instance's Init failed");
     return LOADER_INIT_FAILED;
   }
   std::lock_guard<PoolLock> hold(lock_);

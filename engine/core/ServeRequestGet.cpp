@@ -2,34 +2,42 @@
 // listing the deployed services.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "engine/core/EncodingSchema.h"
 #include "engine/core/ServeRequest.h"
+#include "engine/core/WsdlAddress.h"
 #include "engine/deploy/DeploymentConfig.h"
 
 namespace {
 
+// The service page is an HTML5 document; the texts it shows are the
+// engine's own, and what comes from the descriptor is escaped.
 const char kPageHead[] =
-    "<html><body>\t\t\t\t\t\t<h1 align=\"center\">Welcome to Vela C++</h1>\t\t\t\t\t\t<br>"
-    "\t\t\t\t\t\t<h2 align=\"center\">List of Deployed Web services<br></h2>\t\t\t\t\t\t"
-    "<table width=\"100%\" border=1 align=\"center\"><tbody>";
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>Vela C++: deployed web services</title><style>"
+    "h1,h2,p{text-align:center}table{width:100%;border-collapse:collapse}"
+    "th,td{border:1px solid;padding:2px 6px;text-align:left}"
+    "</style></head><body>\n<h1>Welcome to Vela C++</h1>\n"
+    "<h2>List of Deployed Web services</h2>\n<table><thead>";
 const char kTableHeadRow[] =
-    "<tr><td width=\"20%\"><b>Web Service</b></td>\t\t\t\t\t\t<td width=\"10%\" "
-    "align=\"left\"><b>WSDL</b></td>\t\t\t\t\t\t<td width=\"70%\"><b>Description</b></td></tr>";
-const char kRowStart[] = "<tr><td width=\"20%\">";
-const char kLinkStart[] = "</td><td width=\"10%\" align=\"left\"><a href=\"./";
+    "<tr><th style=\"width:20%\">Web Service</th><th style=\"width:10%\">WSDL</th>"
+    "<th style=\"width:70%\">Description</th></tr></thead><tbody>\n";
+const char kRowStart[] = "<tr><td>";
+const char kLinkStart[] = "</td><td><a href=\"./";
 const char kLinkPrefix[] = "vela/";
 const char kLinkQuery[] = "?wsdl";
-const char kLinkEnd[] = "\">wsdl</a></td><td width=\"70%\">";
-const char kRowEnd[] = "</td></tr>";
-const char kTableEnd[] = "</tbody></table>";
-const char kPageFoot[] =
-    "<br><p align=\"center\">Copyright &copy; 2026 The Vela C++ project</p></body></html>";
+const char kLinkEnd[] = "\">wsdl</a></td><td>";
+const char kRowEnd[] = "</td></tr>\n";
+const char kTableEnd[] = "</tbody></table>\n";
+const char kPageFoot[] = "<p>Copyright &copy; 2026 The Vela C++ project</p></body></html>\n";
 const char kNoDescriptorPage[] =
-    "<html><body>\t\t\t\t\t\t<h1 align=\"center\">Welcome to Vela C++</h1>\t\t\t\t\t\t<br>"
-    "\t\t\t\t\t\t<h2>Deployment Descripter Not Found</h2>\t\t\t\t\t\t<br>\t\t\t\t\t\t"
-    "</body></html>";
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>Vela C++: no deployment</title></head><body>\n"
+    "<h1>Welcome to Vela C++</h1>\n<h2>Deployment Descripter Not Found</h2>\n</body></html>\n";
 const char kUrlNotAvailable[] = "<h3>Url not available</h3>";
 
 const char kHtml[] = "text/html";
@@ -70,22 +78,74 @@ FILE* OpenWsdl(const std::string& name) {
   return file;
 }
 
+// Sends `text` in pieces of at most kPieceSize bytes.
+void SendInPieces(const TransportStream* stream, const std::string& text) {
+  char piece[kPieceSize + 1];
+  for (size_t at = 0; at < text.size(); at += kPieceSize) {
+    size_t count = text.copy(piece, kPieceSize, at);
+    piece[count] = '\0';
+    Send(stream, piece);
+  }
+}
+
 int SendWsdl(TransportStream* stream, const std::string& name) {
+  if (const char* schema = BuiltInSchema(name)) {
+    StartAnswer(stream, 200, kXml);
+    SendInPieces(stream, schema);
+    return SUCCESS;
+  }
   FILE* file = OpenWsdl(name);
   if (!file) {
     StartAnswer(stream, 404, kHtml);
     Send(stream, kUrlNotAvailable);
     return SUCCESS;
   }
-  StartAnswer(stream, 200, kXml);
-  char piece[kPieceSize + 1];
+  std::string text;
+  char piece[4096];
   size_t count;
-  while ((count = std::fread(piece, 1, kPieceSize, file)) > 0) {
-    piece[count] = '\0';
-    Send(stream, piece);
-  }
+  while ((count = std::fread(piece, 1, sizeof piece, file)) > 0) text.append(piece, count);
   std::fclose(file);
+  // Text mode reads stop at a NUL, as the pieces do.
+  text.resize(std::strlen(text.c_str()));
+  std::string address = ServiceAddressOf(stream);
+  if (!address.empty()) text = WithServiceAddress(text, address);
+  StartAnswer(stream, 200, kXml);
+  SendInPieces(stream, text);
   return SUCCESS;
+}
+
+// Text for HTML character data and attribute values.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A service name as a relative link: anything but unreserved characters
+// is percent-encoded, so a name cannot turn into another URL.
+std::string LinkPath(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
 }
 
 int SendServicePage(TransportStream* stream, const ServiceMap* services, bool withPrefix) {
@@ -100,13 +160,13 @@ int SendServicePage(TransportStream* stream, const ServiceMap* services, bool wi
   for (const auto& item : *services) {
     const ServiceEntry* service = item.second;
     Send(stream, kRowStart);
-    Send(stream, service->GetName().c_str());
+    Send(stream, Escaped(service->GetName()).c_str());
     Send(stream, kLinkStart);
     if (withPrefix) Send(stream, kLinkPrefix);
-    Send(stream, service->GetName().c_str());
+    Send(stream, LinkPath(service->GetName()).c_str());
     Send(stream, kLinkQuery);
     Send(stream, kLinkEnd);
-    Send(stream, service->GetDescription().c_str());
+    Send(stream, Escaped(service->GetDescription()).c_str());
     Send(stream, kRowEnd);
   }
   Send(stream, kTableEnd);

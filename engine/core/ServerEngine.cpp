@@ -1,7 +1,7 @@
 // The request flow of a SOAP POST.
 #include "engine/core/ServerEngine.h"
 
-#include <strings.h>
+#include <vector>
 
 #include "engine/core/CallerAuthenticator.h"
 #include "engine/core/HandlerChain.h"
@@ -9,24 +9,16 @@
 #include "engine/core/TransportStream.h"
 #include "engine/deploy/DeploymentConfig.h"
 #include "engine/parse/SoapDeSerializer.h"
+#include "engine/log/AccessLog.h"
 #include "engine/soap/FaultTable.h"
+#include "engine/soap/MustUnderstand.h"
 #include "engine/soap/SoapMethod.h"
 #include "engine/soap/SoapSerializer.h"
+#include "engine/soap/TypeNameOf.h"
 
 namespace {
 
 const int kSoap12 = 1;
-
-// HTTP header names are case-insensitive; credentials may come as
-// "Authorization" or "authorization".
-const VelaChar* FindHeaderAnyCase(const TransportStream* stream, const char* name) {
-  if (stream->headers == nullptr) return nullptr;
-  for (int i = 0; i < stream->headerCount; ++i) {
-    const HeaderPair& pair = stream->headers[i];
-    if (pair.name != nullptr && strcasecmp(pair.name, name) == 0) return pair.value;
-  }
-  return nullptr;
-}
 
 // A name in double quotes loses them: the first and the last character go
 // whenever the text holds a quote anywhere.
@@ -58,7 +50,18 @@ int ServerEngine::UseVersion(int version) {
 void ServerEngine::UseRequestVersion() { UseVersion(deserializer_->GetVersion()); }
 
 void ServerEngine::SetFault(int code) {
+  CurrentRequestFacts().faultCode = code;
   serializer_->SetFault(GetSoapFault(code));
+}
+
+void ServerEngine::SetTypeMismatchFault(const std::string& parameter, XsdType type) {
+  SoapFault* fault = GetSoapFault(FAULT_TYPE_MISMATCH);
+  if (fault == nullptr) return;
+  // Element names are XML names and type names come from a fixed table, so
+  // the text needs no escaping.
+  std::string text = fault->GetFaultString() + ": " + parameter + " is not a valid xsd:" + TypeNameOf(type);
+  fault->SetFaultString(text.c_str());
+  serializer_->SetFault(fault);
 }
 
 ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
@@ -94,6 +97,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   }
   service_ = FindService(stream);
   if (service_ == nullptr) return SUCCESS;
+  CurrentRequestFacts().service = service_->GetName();
   messageData_->setService(service_);
 
   if (UseVersion(deserializer_->GetVersion()) != SUCCESS) {
@@ -105,7 +109,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   if (!service_->GetAllowedRoles().empty()) {
     CallerAuthenticator::Outcome outcome =
         parts_.authenticator != nullptr
-            ? parts_.authenticator->Check(FindHeaderAnyCase(stream, "Authorization"), service_->GetAllowedRoles())
+            ? parts_.authenticator->Check(FindTransportHeader(stream, "Authorization"), service_->GetAllowedRoles())
             : CallerAuthenticator::CALLER_UNAUTHENTICATED;
     if (outcome != CallerAuthenticator::CALLER_ALLOWED) {
       httpStatus_ = outcome == CallerAuthenticator::CALLER_UNAUTHENTICATED ? 401 : 403;
@@ -117,6 +121,7 @@ int ServerEngine::Serve(TransportStream* stream) {
   SoapMethod* method = deserializer_->GetMethod();
   if (method != nullptr) {
     const VelaString& name = method->GetLocalName();
+    CurrentRequestFacts().operation = name;
     if (name.empty()) {
       SetFault(FAULT_NO_METHOD);
       return SUCCESS;
@@ -135,6 +140,13 @@ int ServerEngine::Serve(TransportStream* stream) {
   }
 
   if (method != nullptr) {
+    // A value that is not what its declared type allows never reaches the service.
+    std::string parameter;
+    XsdType declared = XSD_UNKNOWN;
+    if (deserializer_->FindInvalidValue(parameter, declared) == 0) {
+      SetTypeMismatchFault(parameter, declared);
+      return SUCCESS;
+    }
     if (parts_.handlers->GetWebService(&wrapper_, session_, service_, this) != SUCCESS) {
       SetFault(FAULT_LOAD_SERVICE);
       return SUCCESS;
@@ -191,24 +203,36 @@ int ServerEngine::Invoke(MessageData* message) {
   // 3/2/1 the service/global/transport request chain failed.
   int stage = 5;
   int result = SUCCESS;
+  std::vector<HeaderBlock*> notUnderstood;
   if (transportRequest_ && (result = transportRequest_->Invoke(message)) != SUCCESS) {
     stage = 1;
   } else if (globalRequest_ && (result = globalRequest_->Invoke(message)) != SUCCESS) {
     stage = 2;
   } else if (serviceRequest_ && (result = serviceRequest_->Invoke(message)) != SUCCESS) {
     stage = 3;
-  } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
-    stage = 4;
+  } else {
+    // Blocks that must be understood and that no handler processed: the
+    // service does not run, the response chains do.
+    notUnderstood = FindNotUnderstood(deserializer_->GetRequestHeader(), deserializer_->GetVersion());
+    if (!notUnderstood.empty()) {
+      stage = 4;
+    } else if (wrapper_ && (result = GuardedInvoke(wrapper_, message)) != SUCCESS) {
+      stage = 4;
+    }
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
   if (stage == 4) {
-    // A service that said why it failed is answered with its own fault; one
-    // that failed over what it was sent blames the request.
     SoapFault* own = serializer_->TakeServiceFault();
-    if (own != nullptr)
+    if (!notUnderstood.empty()) {
+      delete own;
+      SetMustUnderstandFault(*serializer_, notUnderstood, deserializer_->GetVersion());
+    } else if (own != nullptr) {
+      // A service that said why it failed is answered with its own fault.
       serializer_->SetFault(own);
-    else
+    } else {
+      // A service that failed over what it was sent blames the request.
       SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);
+    }
   }
 
   message->setResponsePhase(true);

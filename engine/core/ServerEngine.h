@@ -5,6 +5,10 @@
 #ifndef VELA_CORE_SERVERENGINE_H
 #define VELA_CORE_SERVERENGINE_H
 
+#include <string>
+
+#include <vela/common/XsdType.h>
+
 #include "engine/core/Engine.h"
 
 class BasicHandler;
@@ -36,6 +40,8 @@ class ServerEngine : public Engine {
   int UseVersion(int version);
   void UseRequestVersion();
   void SetFault(int code);
+  // The Client fault for a value that is not of its declared type.
+  void SetTypeMismatchFault(const std::string& parameter, XsdType type);
   void ReturnAll();
 
   VelaString session_;

@@ -41,7 +41,8 @@ struct TransportStream {
   const VelaChar* responseType;
 };
 
-// Value of the first header named exactly `name`, or null.
+// Value of the first header whose name equals `name` in any letter case, or
+// null.
 const VelaChar* FindTransportHeader(const TransportStream* stream, const VelaChar* name);
 // Text after the first "/vela/" in the uri, or null.
 const VelaChar* ServiceNameFromUri(const TransportStream* stream);

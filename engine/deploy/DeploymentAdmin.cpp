@@ -4,7 +4,6 @@
 // file and the running deployment as they were.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/deploy/DeploymentConfig.h"
@@ -12,6 +11,7 @@
 #include "engine/deploy/DescriptorEditor.h"
 #include "engine/deploy/DescriptorFile.h"
 #include "engine/deploy/WsddReader.h"
+#include "engine/log/Diagnostics.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool IsRegularFile(const std::string& path) {
 }
 
 void Report(const std::string& what, const std::string& path, const std::string& outcome) {
-  std::fprintf(stderr, "vela: %s, descriptor %s: %s\n", what.c_str(), path.c_str(), outcome.c_str());
+  ReportNotice(what + ", descriptor " + path + ": " + outcome);
 }
 
 // The deployment the edited descriptor declares; null when it does not read.
@@ -64,7 +64,7 @@ int DeploymentConfig::Deploy(VelaString serviceName, VelaString className, VelaS
   const std::string what = "deploy of " + serviceName;
   if (path.empty()) return DEPLOY_NO_DESCRIPTOR;
   if (!IsRegularFile(ResolveLibraryPath(DescriptorFolder(path), className))) {
-    Report(what, path, "refused: no library file " + className);
+    Report(what, path, "refused: no library file " + LogSafeText(className));
     return DEPLOY_BAD_LIBRARY;
   }
   std::string old, text, error;

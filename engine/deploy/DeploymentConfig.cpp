@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/deploy/WsddReader.h"
+#include "engine/log/Diagnostics.h"
 
 DeploymentConfig::DeploymentConfig() : current_(std::make_shared<DeploymentSnapshot>()) {}
 
@@ -46,13 +47,21 @@ int DeploymentConfig::LoadDeployment(const VelaString& path) {
   DeploymentState base = Acquire();
   std::unique_ptr<DeploymentSnapshot> next = DeploymentSnapshot::Fresh(*base);
   next->descriptorPath = path;
-  if (ReadDeploymentDescriptor(path, next.get()) != SUCCESS) {
+  DescriptorProblems problems;
+  int result = ReadDeploymentDescriptor(path, next.get(), &problems);
+  for (const auto& problem : problems) ReportProblem(problem.first, problem.second);
+  // The first load is told in the start-up summary; later ones are reloads.
+  bool reload = loads_++ > 0;
+  if (result != SUCCESS) {
     std::unique_ptr<DeploymentSnapshot> unchanged(new DeploymentSnapshot(*base));
     unchanged->descriptorPath = path;
     Publish(std::move(unchanged));
+    if (reload) ReportNotice("reload of " + path + " failed; the deployment stays as it was");
     return FAIL;
   }
+  size_t count = next->services ? next->services->size() : 0;
   Publish(std::move(next));
+  if (reload) ReportNotice("reloaded " + path + ": " + std::to_string(count) + " services");
   return SUCCESS;
 }
 

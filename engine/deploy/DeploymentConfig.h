@@ -81,6 +81,7 @@ class DeploymentConfig : public IDeploymentAdmin {
 
   // Serialises loads and changes.
   std::mutex writeLock_;
+  int loads_ = 0;  // LoadDeployment calls so far; guarded by writeLock_
   // Guards the pointer to the current state (held only to copy or swap it).
   mutable std::mutex stateLock_;
   DeploymentState current_;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -11,6 +13,8 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -71,7 +75,29 @@ void WsddReader::warning(const xercesc::SAXParseException&) {}
 
 void WsddReader::error(const xercesc::SAXParseException&) {}
 
-void WsddReader::fatalError(const xercesc::SAXParseException&) { sawFatalError_ = true; }
+void WsddReader::fatalError(const xercesc::SAXParseException& exc) {
+  if (!sawFatalError_ && problems_) {
+    problems_->emplace_back(source_ + ":" + std::to_string(exc.getLineNumber()) + ":" +
+                                std::to_string(exc.getColumnNumber()),
+                            "not well-formed XML (" + XmlText(exc.getMessage()) + "), so nothing of it is deployed");
+  }
+  sawFatalError_ = true;
+}
+
+void WsddReader::TellProblems(const std::string& source, DescriptorProblems* problems) {
+  source_ = source;
+  problems_ = problems;
+}
+
+void WsddReader::setDocumentLocator(const xercesc::Locator* const locator) { locator_ = locator; }
+
+std::string WsddReader::Where() const {
+  return source_ + ":" + std::to_string(locator_ ? locator_->getLineNumber() : 0);
+}
+
+void WsddReader::Problem(const std::string& reason) {
+  if (problems_) problems_->emplace_back(Where(), reason);
+}
 
 void WsddReader::startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                               const Attributes& attrs) {
@@ -82,13 +108,21 @@ void WsddReader::startElement(const XMLCh* const, const XMLCh* const localname, 
   }
   switch (level_) {
     case Top:
-      if (keyword == WK_DEPLOYMENT || keyword == WK_UNDEPLOYMENT) level_ = InDeployment;
+      if (keyword == WK_DEPLOYMENT || keyword == WK_UNDEPLOYMENT) {
+        level_ = InDeployment;
+      } else if (!sawRoot_) {
+        Problem("the root element is <" + XmlText(localname) +
+                ">, not <deployment>: nothing in it is deployed");
+      }
+      sawRoot_ = true;
       break;
     case InDeployment:
       if (keyword == WK_GLOBALCONFIGURATION) {
         level_ = InGlobalConfiguration;
       } else if (keyword == WK_SERVICE) {
         currentService_.reset(new ServiceEntry);
+        sawClassName_ = false;
+        serviceWhere_ = Where();
         level_ = InService;
         ServiceAttributes(attrs);
       } else if (keyword == WK_HANDLER) {
@@ -143,6 +177,11 @@ void WsddReader::endElement(const XMLCh* const, const XMLCh* const localname, co
       break;
     case InService:
       if (keyword == WK_SERVICE) {
+        if (problems_ && currentService_->GetName().empty())
+          problems_->emplace_back(serviceWhere_, "a service without a name attribute");
+        else if (problems_ && !sawClassName_)
+          problems_->emplace_back(serviceWhere_, "service '" + currentService_->GetName() +
+                                                     "' names no library (className parameter): its calls fail");
         ServiceEntry* service = currentService_.release();
         deployment_->Adopt(service);
         deployment_->AddService(service);
@@ -231,9 +270,13 @@ void WsddReader::ServiceParameter(const Attributes& attrs) {
   ServiceEntry* service = currentService_.get();
   switch (FindWsddKeyword(name)) {
     case WK_ALLOWEDMETHODS:
+      if (value.find('*') != std::string::npos)
+        Problem("service '" + service->GetName() + "': allowedMethods \"" + value +
+                "\" allows no method ('*' is not a wildcard)");
       SplitList(value, ' ', [service](const std::string& m) { service->AddAllowedMethod(m); });
       break;
     case WK_CLASSNAME:
+      sawClassName_ = true;
       AssignLibrary(service, value);
       break;
     case WK_SCOPE:
@@ -258,6 +301,16 @@ void WsddReader::HandlerParameter(const Attributes& attrs) {
 }
 
 void WsddReader::AssignLibrary(HandlerEntry* entry, const std::string& path) {
+  if (problems_) {
+    std::string resolved = ResolveLibraryPath(descriptorFolder_, path);
+    struct stat info;
+    if (path.empty())
+      Problem("an empty library path");
+    else if (stat(resolved.c_str(), &info) != 0)
+      Problem("library " + resolved + ": " + std::strerror(errno));
+    else if (!S_ISREG(info.st_mode))
+      Problem("library " + resolved + ": not a regular file");
+  }
   entry->SetLibraryPath(path);
   entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(ResolveLibraryPath(descriptorFolder_, path)));
 }
@@ -266,8 +319,10 @@ namespace {
 
 // Runs a fresh SAX2 parser with a WsddReader over `source`.
 int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
-                    DeploymentSnapshot* deployment) {
+                    DeploymentSnapshot* deployment, const std::string& name = std::string(),
+                    DescriptorProblems* problems = nullptr) {
   WsddReader reader(deployment, folder);
+  reader.TellProblems(name, problems);
   // Entity expansion is bounded, so a hostile document cannot make a load
   // take unbounded time or memory.
   xercesc::SecurityManager limits;
@@ -283,6 +338,7 @@ int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
     parser->setErrorHandler(&reader);
     parser->parse(*source);
   } catch (...) {
+    if (problems && !reader.SawFatalError()) problems->emplace_back(name, "the XML parser failed");
     return FAIL;
   }
   return reader.SawFatalError() ? FAIL : SUCCESS;
@@ -302,12 +358,20 @@ std::string ResolveLibraryPath(const std::string& folder, const std::string& pat
   return folder == "/" ? "/" + path : folder + "/" + path;
 }
 
-int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment) {
+int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment,
+                             DescriptorProblems* problems) {
   // Only a readable regular file is handed to the parser (it leaks on
   // directories).
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0)
+  const std::string shown = path.empty() ? std::string("WSDDFILEPATH") : path;
+  if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
+    if (problems) problems->emplace_back(shown, std::string("cannot read the descriptor: ") + std::strerror(errno));
     return FAIL;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (problems) problems->emplace_back(shown, "the descriptor is not a regular file");
+    return FAIL;
+  }
   InitializeParserOnce();
   std::unique_ptr<xercesc::InputSource> source;
   XMLCh* systemId = nullptr;
@@ -319,7 +383,7 @@ int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deploy
   }
   xercesc::XMLString::release(&systemId);
   if (!source) return FAIL;
-  return ParseDescriptor(source.get(), DescriptorFolder(path), deployment);
+  return ParseDescriptor(source.get(), DescriptorFolder(path), deployment, path, problems);
 }
 
 int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,

@@ -5,10 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "engine/deploy/DeploymentSnapshot.h"
+
+// What is wrong with a descriptor, as (where, reason) pairs; where is
+// "file:line" (or "file:line:column" for XML errors).
+typedef std::vector<std::pair<std::string, std::string>> DescriptorProblems;
 
 class WsddReader : public xercesc::DefaultHandler {
  public:
@@ -16,6 +22,11 @@ class WsddReader : public xercesc::DefaultHandler {
   // `descriptorFolder`.
   WsddReader(DeploymentSnapshot* deployment, const std::string& descriptorFolder);
   ~WsddReader() override;
+
+  // Problems found while reading go to `problems`, named after `source`.
+  void TellProblems(const std::string& source, DescriptorProblems* problems);
+
+  void setDocumentLocator(const xercesc::Locator* const locator) override;
 
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
   void endElement(const XMLCh* const uri, const XMLCh* const localname,
@@ -43,6 +54,8 @@ class WsddReader : public xercesc::DefaultHandler {
   void HandlerParameter(const xercesc::Attributes& attrs);
   // Sets the entry's library path and the id of the library it names.
   void AssignLibrary(HandlerEntry* entry, const std::string& path);
+  void Problem(const std::string& reason);
+  std::string Where() const;
 
   DeploymentSnapshot* deployment_;
   std::string descriptorFolder_;
@@ -53,12 +66,21 @@ class WsddReader : public xercesc::DefaultHandler {
   std::unique_ptr<HandlerEntry> currentHandler_;
   int transport_;
   bool sawFatalError_;
+  bool sawRoot_ = false;
+  bool sawClassName_ = false;
+  const xercesc::Locator* locator_ = nullptr;
+  std::string source_;
+  std::string serviceWhere_;  // where the open service element starts
+  DescriptorProblems* problems_ = nullptr;
 };
 
 // Parses the descriptor at `path` into `deployment`. Returns 0, or -1 when
 // the file cannot be opened or is not well-formed XML (what was added to
 // `deployment` is then incomplete and must be thrown away).
-int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment);
+// Problems found are added to `problems` when it is given (a file that
+// cannot be read is one).
+int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment,
+                             DescriptorProblems* problems = nullptr);
 // The folder of the descriptor at `path` ("." for a bare file name).
 std::string DescriptorFolder(const std::string& path);
 // A library path as the descriptor writes it, resolved against the

@@ -62,6 +62,7 @@ void ParamList::CopyEntry(const ParamEntry& from, int levelShift, std::vector<Pa
   e.children = from.children;
   e.compound = from.compound;
   e.nil = from.nil;
+  e.declared = from.declared;
   e.independent = false;
   if (from.array) e.array.reset(new ArrayDecl(*from.array));
   e.id = from.id;

@@ -31,6 +31,9 @@ struct ParamEntry {
   bool compound = false;  // carried no type and had child elements
   bool nil = false;       // xsi:nil="true"
   bool independent = false;  // a multiRef (or id-carrying value) directly in the Body
+  // The basic schema type its xsi:type names (hexBinary, base64Binary and the
+  // other types without a conversion included), XSD_UNKNOWN for none.
+  XsdType declared = XSD_UNKNOWN;
   std::unique_ptr<ArrayDecl> array;  // set for arrays
   std::string id;        // its id attribute
   std::string ref;       // the id an href/ref points to

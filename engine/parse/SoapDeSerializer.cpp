@@ -12,6 +12,7 @@
 #include "engine/parse/SoapEventHandler.h"
 #include "engine/parse/XmlReader.h"
 #include "engine/soap/ArrayStorage.h"
+#include "engine/soap/LexicalForm.h"
 #include "engine/soap/SoapHeader.h"
 #include "engine/soap/SoapMethod.h"
 
@@ -136,9 +137,40 @@ SoapMethod* SoapDeSerializer::GetMethod() { return handler_->Method(); }
 
 SoapEnvelope* SoapDeSerializer::GetEnvelope() { return handler_->Envelope(); }
 
+SoapHeader* SoapDeSerializer::GetRequestHeader() { return handler_->Header(); }
+
 int SoapDeSerializer::GetVersion() { return version_; }
 
 const std::string& SoapDeSerializer::GetError() const { return error_; }
+
+int SoapDeSerializer::FindInvalidValue(std::string& name, XsdType& type) const {
+  const ParamList& list = handler_->Params();
+  auto checkable = [](const ParamEntry& e) {
+    return !e.nil && !e.array && e.param->GetType() != XSD_REFERENCE;
+  };
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    const ParamEntry& e = list.At(i);
+    if (checkable(e) && e.declared != XSD_UNKNOWN && !IsValidLexicalForm(e.declared, e.param->GetText())) {
+      name = e.name;
+      type = e.declared;
+      return 0;
+    }
+    if (!e.array || FamilyOf(e.array->elementType) == FAMILY_NONE) continue;
+    // Elements without a type of their own are of the array's element type.
+    int index = 0;
+    for (int c = static_cast<int>(i) + 1; c < e.end; c = std::max(list.At(c).end, c + 1)) {
+      const ParamEntry& item = list.At(c);
+      if (checkable(item) && item.declared == XSD_UNKNOWN && item.children == 0 &&
+          item.param->GetType() == XSD_UNKNOWN && !IsValidLexicalForm(e.array->elementType, item.param->GetText())) {
+        name = e.name + "[" + std::to_string(index) + "]";
+        type = e.array->elementType;
+        return 0;
+      }
+      ++index;
+    }
+  }
+  return -1;
+}
 
 // ---- the parameter cursor ----
 
@@ -165,18 +197,20 @@ void SoapDeSerializer::SkipContent(int entry) {
   if (last > list.Cursor()) list.SetCursor(last);
 }
 
-void SoapDeSerializer::ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object) {
+int SoapDeSerializer::ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object) {
   ParamList& list = handler_->Params();
   list.SetCursor(entry);
+  int result = 0;
   if (deserialize != nullptr && object != nullptr) {
     int outerLimit = limit_, outerScope = scope_;
     limit_ = list.At(entry).end;
     scope_ = entry;
-    deserialize(object, this);
+    result = deserialize(object, this);
     limit_ = outerLimit;
     scope_ = outerScope;
   }
   SkipContent(entry);
+  return result;
 }
 
 const VelaChar* SoapDeSerializer::GetMethodName() {
@@ -240,9 +274,11 @@ int SoapDeSerializer::Deserialize(IParam* iparam, int) {
   if (param->GetType() == USER_TYPE) {
     UserTypeHolder* holder = param->GetUserTypeHolder();
     if (holder == nullptr) return -1;
-    ReadObject(index, holder->deserializeFunct, holder->object);
+    // The object goes back to the caller either way; a deserialize function
+    // that could not fill it (a member missing, say) makes this fail.
+    int result = ReadObject(index, holder->deserializeFunct, holder->object);
     holder->DetachObject();
-    return 0;
+    return result == 0 ? 0 : -1;
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 struct TransportStream;
 class SoapMethod;
 class SoapEnvelope;
+class SoapHeader;
 class SoapEventHandler;
 class XmlReader;
 class Param;
@@ -47,6 +48,8 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   SoapMethod* GetMethod();
   // The request's envelope, or null.
   SoapEnvelope* GetEnvelope();
+  // The request's header, or null.
+  SoapHeader* GetRequestHeader();
   // kSoap11, kSoap12, or kSoapUnknown for an envelope in another namespace.
   int GetVersion();
   // Why the last SetInputStream failed ("" after success), for diagnostics.
@@ -61,6 +64,12 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   bool InputFailed() const { return inputFailed_; }
   // Bytes the XML parser keeps between requests (tables and recycled blocks).
   std::size_t ParserHeldBytes() const;
+  // Finds the first value whose text is not a valid form of the basic type
+  // it was declared as (its own xsi:type, or its array's element type), in
+  // document order. -1 when there is none; 0 with `name` set to the element's
+  // name (an array element as name[index] of its array) and `type` to the
+  // declared type.
+  int FindInvalidValue(std::string& name, XsdType& type) const;
 
   // ---- IWrapperSoapDeSerializer ----
   const VelaChar* GetMethodName() override;
@@ -119,7 +128,8 @@ class SoapDeSerializer final : public IWrapperSoapDeSerializer, public IHandlerS
   // `grid`: also look for an array of equal-length arrays (one level only).
   ArrayShape ShapeOf(int head, bool grid = true) const;
   int ReadBasicElements(XsdType elementType, void* storage, const ArrayShape& shape);
-  void ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object);
+  // What the deserialize function returned (0 without one).
+  int ReadObject(int entry, VELA_DESERIALIZE_FUNCT deserialize, void* object);
   // Moves the cursor to the last entry inside `entry`, past its content.
   void SkipContent(int entry);
   template <typename R, typename Getter>

@@ -12,7 +12,9 @@
 #include "engine/parse/ArrayTypeText.h"
 #include "engine/parse/Utf8Text.h"
 #include "engine/parse/XmlReader.h"
+#include "engine/soap/ElementNode.h"
 #include "engine/soap/HeaderBlock.h"
+#include "engine/soap/LexicalForm.h"
 #include "engine/soap/SoapBody.h"
 #include "engine/soap/SoapEnvelope.h"
 #include "engine/soap/SoapHeader.h"
@@ -115,6 +117,7 @@ void SoapEventHandler::Reset() {
   block_.reset();
   headerText_.clear();
   blockNested_ = false;
+  headerPath_.clear();
   headerNodes_ = 0;
   method_ = nullptr;
   body_ = nullptr;
@@ -218,7 +221,7 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
       }
       return;
     case IN_HEADER:
-      StartHeaderElement(uri, localname, qname);
+      StartHeaderElement(uri, localname, qname, attrs);
       return;
     case IN_BODY:
       if (frames_.empty()) {
@@ -264,8 +267,7 @@ void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
         state_ = IN_ENVELOPE;
         return;
       }
-      FlushHeaderText(depth == 3 && !blockNested_);
-      if (depth == 3 && block_) header_->AddHeaderBlock(block_.release());
+      EndHeaderElement(depth);
       return;
     case IN_BODY:
       if (depth == 2) {
@@ -383,8 +385,11 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
         SplitQName(Trimmed(av), prefix, local);
         const std::u16string* ns = LookupPrefix(prefix);
         if (ns == nullptr) continue;  // an undeclared prefix tells nothing
+        pending_.declared = XSD_UNKNOWN;
         if (IsSchema(ns->c_str())) {
-          pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
+          std::string name = Utf8(local);
+          pending_.type = TypeNameMap::Lookup(name.c_str());
+          pending_.declared = SchemaTypeOf(name);
           pending_.typeName.clear();
           pending_.typeUri.clear();
         } else if (IsEncoding(ns->c_str())) {
@@ -395,7 +400,9 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
             pending_.compoundType = true;
           } else {
             // soapenc:string and friends name the basic types.
-            pending_.type = TypeNameMap::Lookup(Utf8(local).c_str());
+            std::string name = Utf8(local);
+            pending_.type = TypeNameMap::Lookup(name.c_str());
+            pending_.declared = name == "base64" ? XSD_BASE64BINARY : SchemaTypeOf(name);
           }
         } else {
           pending_.type = USER_TYPE;
@@ -514,6 +521,7 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
   AppendUtf8(frame.name.data(), frame.name.size(), e.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
+  e.declared = p.declared;
   e.independent = independentPending_;
   e.id = std::move(p.id);
   e.ref = std::move(p.ref);
@@ -527,21 +535,69 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
 
 // ---- header blocks ----
 
-void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
+namespace {
+
+// Attributes of a header element as the model keeps them; namespace
+// declarations are not reported as attributes by the parser.
+template <typename Target>
+void CopyAttributes(const Attributes& attrs, Target& target) {
+  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    target.AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(), PrefixOf(attrs.getQName(i)).c_str(),
+                                      ToUtf8(attrs.getURI(i)).c_str(), ToUtf8(attrs.getValue(i)).c_str()));
+  }
+}
+
+}  // namespace
+
+void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                                          const Attributes& attrs) {
+  if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
+  std::string prefix = PrefixOf(qname);
   if (depth_ == 3) {
-    if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
     block_.reset(new HeaderBlock());
     headerText_.clear();
     blockNested_ = false;
-    std::string prefix = PrefixOf(qname);
+    headerPath_.clear();
     if (!prefix.empty()) block_->setPrefix(prefix.c_str());
     block_->setLocalName(ToUtf8(localname).c_str());
     block_->setUri(ToUtf8(uri).c_str());
+    CopyAttributes(attrs, *block_);
     return;
   }
-  // Elements nested in a block keep their text, as further text nodes.
-  blockNested_ = true;
+  if (!block_) return;
+  // The text before a nested element belongs to its parent; the element
+  // becomes the parent of what follows.
   FlushHeaderText(false);
+  if (headerPath_.empty()) {
+    blockNested_ = true;
+  } else {
+    headerPath_.back().second = true;
+  }
+  ElementNode* node = new ElementNode(ToUtf8(localname).c_str(), prefix.c_str(), ToUtf8(uri).c_str());
+  CopyAttributes(attrs, *node);
+  AddHeaderNode(node);
+  headerPath_.emplace_back(node, false);
+}
+
+void SoapEventHandler::EndHeaderElement(int depth) {
+  if (!block_) return;
+  if (depth == 3) {
+    FlushHeaderText(!blockNested_);
+    header_->AddHeaderBlock(block_.release());
+    return;
+  }
+  if (headerPath_.empty()) return;
+  FlushHeaderText(!headerPath_.back().second);
+  headerPath_.pop_back();
+}
+
+// Into the innermost open element of the block, or the block itself.
+void SoapEventHandler::AddHeaderNode(INode* node) {
+  if (headerPath_.empty()) {
+    block_->addChild(node);
+  } else {
+    headerPath_.back().first->AddChild(node);
+  }
 }
 
 // One text node per run of character data; runs of blanks between nested
@@ -556,5 +612,5 @@ void SoapEventHandler::FlushHeaderText(bool keepBlank) {
   AppendUtf8(headerText_.data(), headerText_.size(), text);
   headerText_.clear();
   if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
-  block_->addChild(new TextNode(text.c_str()));
+  AddHeaderNode(new TextNode(text.c_str()));
 }

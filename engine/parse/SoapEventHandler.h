@@ -20,6 +20,8 @@ class SoapHeader;
 class SoapBody;
 class SoapMethod;
 class HeaderBlock;
+class ElementNode;
+class INode;
 
 class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
  public:
@@ -77,6 +79,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   // What the attributes of a parameter element declared, and its text so far.
   struct Pending {
     XsdType type = XSD_UNKNOWN;
+    XsdType declared = XSD_UNKNOWN;  // the basic type xsi:type names
     bool isArray = false;
     bool compoundType = false;  // typed as an encoding Struct/Array without shape
     ArrayDecl array;
@@ -88,7 +91,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
 
     // Back to nothing declared; keeps the text's storage for the next element.
     void Clear() {
-      type = XSD_UNKNOWN;
+      type = declared = XSD_UNKNOWN;
       isArray = compoundType = nil = false;
       array = ArrayDecl();
       typeName.clear();
@@ -116,7 +119,10 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   void ReadArrayType(std::u16string_view value);
   XsdType ElementTypeOf(std::u16string_view qname, std::string& typeName, std::string& typeUri);
   int Emit(Frame& frame, bool head);
-  void StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname);
+  void StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                          const XERCES_CPP_NAMESPACE::Attributes& attrs);
+  void EndHeaderElement(int depth);
+  void AddHeaderNode(INode* node);
   void FlushHeaderText(bool keepBlank);
   const std::u16string* LookupPrefix(std::u16string_view prefix) const;
   void Stop(const char* reason);
@@ -137,6 +143,9 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   std::unique_ptr<HeaderBlock> block_;  // the header block being read
   std::u16string headerText_;
   bool blockNested_ = false;  // the block has child elements
+  // Elements open inside the block, innermost last, each with whether it
+  // has child elements.
+  std::vector<std::pair<ElementNode*, bool>> headerPath_;
   std::size_t headerNodes_ = 0;  // header blocks and text nodes made, bounded like parameters
 
   std::vector<Frame> frames_;  // open elements inside the Body

@@ -26,3 +26,12 @@ int Attribute::serialize(SoapSerializer& serializer) const {
   serializer << localName_.c_str() << "=\"" << value_.c_str() << "\"";
   return 0;
 }
+
+const Attribute* FindAttribute(const AttributeList& list, const VelaChar* localName, const VelaChar* uri) {
+  if (localName == nullptr) return nullptr;
+  for (const auto& attribute : list) {
+    if (attribute->GetLocalName() != localName) continue;
+    if (uri == nullptr || attribute->GetUri() == uri) return attribute.get();
+  }
+  return nullptr;
+}

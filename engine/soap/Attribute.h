@@ -2,6 +2,9 @@
 #ifndef VELA_SOAP_ATTRIBUTE_H
 #define VELA_SOAP_ATTRIBUTE_H
 
+#include <memory>
+#include <vector>
+
 #include <vela/common/GDefine.h>
 
 class SoapSerializer;
@@ -33,5 +36,15 @@ private:
   VelaString uri_;
   VelaString value_;
 };
+
+using AttributeList = std::vector<std::unique_ptr<Attribute>>;
+
+// The first attribute with this local name and, unless `uri` is null, this
+// namespace URI ("" for none); null when there is none.
+const Attribute* FindAttribute(const AttributeList& list, const VelaChar* localName, const VelaChar* uri);
+// The attribute at `index`, or null.
+inline const Attribute* AttributeAt(const AttributeList& list, int index) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index].get() : nullptr;
+}
 
 #endif

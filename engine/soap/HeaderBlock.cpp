@@ -29,6 +29,30 @@ void HeaderBlock::setUri(const VelaChar* uri) { uri_ = Text(uri); }
 void HeaderBlock::setPrefix(const VelaChar* prefix) { prefix_ = Text(prefix); }
 void HeaderBlock::setValue(const VelaChar* value) { value_ = Text(value); }
 
+INode* HeaderBlock::getChild(int index) {
+  return index >= 0 && static_cast<size_t>(index) < children_.size() ? children_[index].get() : nullptr;
+}
+
+const VelaChar* HeaderBlock::getAttributeLocalName(int index) {
+  const Attribute* a = AttributeAt(attributes_, index);
+  return a ? a->GetLocalName().c_str() : nullptr;
+}
+
+const VelaChar* HeaderBlock::getAttributeUri(int index) {
+  const Attribute* a = AttributeAt(attributes_, index);
+  return a ? a->GetUri().c_str() : nullptr;
+}
+
+const VelaChar* HeaderBlock::getAttributeValue(int index) {
+  const Attribute* a = AttributeAt(attributes_, index);
+  return a ? a->GetValue().c_str() : nullptr;
+}
+
+const VelaChar* HeaderBlock::getAttribute(const VelaChar* localName, const VelaChar* uri) {
+  const Attribute* a = FindAttribute(attributes_, localName, uri);
+  return a ? a->GetValue().c_str() : nullptr;
+}
+
 void HeaderBlock::AddAttribute(Attribute* attribute) {
   if (attribute) attributes_.emplace_back(attribute);
 }

@@ -1,4 +1,5 @@
-// One SOAP header block with its text children. The block owns the children
+// One SOAP header block with its children (texts, and the elements nested
+// in a request's block). The block owns the children
 // added to it and its first attribute list; the second list (declarations)
 // is borrowed.
 #ifndef VELA_SOAP_HEADERBLOCK_H
@@ -28,6 +29,15 @@ public:
   const VelaChar* getLocalName() override { return localName_.c_str(); }
   const VelaChar* getUri() override { return uri_.c_str(); }
   const VelaChar* getPrefix() override { return prefix_.c_str(); }
+  int getChildCount() override { return static_cast<int>(children_.size()); }
+  INode* getChild(int index) override;
+  int getAttributeCount() override { return static_cast<int>(attributes_.size()); }
+  const VelaChar* getAttributeLocalName(int index) override;
+  const VelaChar* getAttributeUri(int index) override;
+  const VelaChar* getAttributeValue(int index) override;
+  const VelaChar* getAttribute(const VelaChar* localName, const VelaChar* uri) override;
+  void setProcessed(bool processed) override { processed_ = processed; }
+  bool isProcessed() override { return processed_; }
 
   const VelaString& GetLocalName() const { return localName_; }
   const VelaString& GetPrefix() const { return prefix_; }
@@ -49,8 +59,9 @@ private:
   VelaString uri_;
   VelaString value_;
   std::vector<std::unique_ptr<INode>> children_;
-  std::vector<std::unique_ptr<Attribute>> attributes_;
+  AttributeList attributes_;
   std::vector<const Attribute*> declarations_;
+  bool processed_ = false;
 };
 
 #endif

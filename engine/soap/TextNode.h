@@ -14,6 +14,17 @@ public:
   int getNodeType() override;
   int serialize(IWrapperSoapSerializer& serializer) override;
   ~TextNode() override;
+  // A text has no name, children or attributes.
+  const VelaChar* getLocalName() override { return ""; }
+  const VelaChar* getUri() override { return ""; }
+  const VelaChar* getPrefix() override { return ""; }
+  int getChildCount() override { return 0; }
+  INode* getChild(int) override { return nullptr; }
+  int getAttributeCount() override { return 0; }
+  const VelaChar* getAttributeLocalName(int) override { return nullptr; }
+  const VelaChar* getAttributeUri(int) override { return nullptr; }
+  const VelaChar* getAttributeValue(int) override { return nullptr; }
+  const VelaChar* getAttribute(const VelaChar*, const VelaChar*) override { return nullptr; }
 
   const VelaString& Value() const { return value_; }
 

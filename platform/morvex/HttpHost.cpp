@@ -23,6 +23,7 @@ struct HttpHost::Exchange {
   MorvexContentHandler handler = nullptr;
   std::vector<MorvexHeader> headers;
   std::string query;
+  std::chrono::steady_clock::time_point deadline;  // for the whole body
   int refusal = 0;       // a status the host answers with itself
   bool answered = false; // the handler already ran (chunked bodies)
   int result = MORVEX_OK;
@@ -156,6 +157,7 @@ int HttpHost::Access(MHD_Connection* connection, const char* url, const char* me
       std::lock_guard<std::mutex> hold(lock_);
       ++inFlight_;
     }
+    exchange->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kIdleSeconds);
     MorvexRequest& request = exchange->request;
     request.state = &exchange->state;
     request.methodNumber = MethodNumber(method);
@@ -200,10 +202,14 @@ int HttpHost::Access(MHD_Connection* connection, const char* url, const char* me
   }
   if (*uploadSize > 0) {
     if (exchange->refusal == 0 && !exchange->answered) {
-      if (exchange->state.body.size() + *uploadSize > kBodyLimit) {
-        exchange->refusal = 413;
-        *uploadSize = 0;
-        return QueueError(connection, 413, true) == MHD_YES;
+      // The daemon takes no answer while a body is arriving: a body over
+      // the limit (Content-Length was checked, so only a body the daemon
+      // miscounted) or one that trickles in past the read time, keeping the
+      // connection from going idle, ends the connection.
+      if (exchange->state.body.size() + *uploadSize > kBodyLimit ||
+          std::chrono::steady_clock::now() > exchange->deadline) {
+        exchange->refusal = 400;
+        return 0;
       }
       exchange->state.body.append(upload, *uploadSize);
     }

@@ -1,7 +1,9 @@
 // The HTTP side of morvexd: a libmicrohttpd daemon on a pool of worker
 // threads that reads each request whole (header section at most 64 KiB,
-// Content-Length body at most 4 MiB, 10 s without progress closes the
-// connection), hands it to the content handler its path maps to, and
+// Content-Length body at most 4 MiB and whole within 10 s of the header
+// section; the connection is closed otherwise, or after 10 s without
+// progress),
+// hands it to the content handler its path maps to, and
 // answers with what the handler produced. Connections are kept alive.
 #ifndef MORVEX_HTTPHOST_H
 #define MORVEX_HTTPHOST_H
@@ -19,9 +21,9 @@ struct MHD_Connection;
 
 class HttpHost {
  public:
-  static const size_t kHeaderLimit = 64 * 1024;
-  static const size_t kBodyLimit = 4 * 1024 * 1024;
-  static const unsigned kIdleSeconds = 10;
+  static constexpr size_t kHeaderLimit = 64 * 1024;
+  static constexpr size_t kBodyLimit = 4 * 1024 * 1024;
+  static constexpr unsigned kIdleSeconds = 10;
 
   HttpHost(const HostConfig& config, const ModuleSet& modules);
   ~HttpHost();

@@ -1,9 +1,15 @@
-// A handler that leaves the message alone; it exists to show and exercise
-// how handlers are deployed, pooled, chained and given their options.
+// A handler that exists to show and exercise how handlers are deployed,
+// pooled, chained and given their options. It leaves the message alone
+// except for one sample header: on the request side it marks every Trace
+// block in its namespace as processed, so that a client may send it with
+// mustUnderstand set.
 #ifndef VELA_HOOKS_SAMPLEHANDLER_H
 #define VELA_HOOKS_SAMPLEHANDLER_H
 
 #include <vela/common/PlainHandler.h>
+
+// Namespace of the sample header block Trace.
+extern const char kTraceHeaderUri[];
 
 class SampleHandler : public PlainHandler {
  public:

@@ -21,7 +21,9 @@ int Vela_DeSerialize_SOAPArrayStruct(void* object, IWrapperSoapDeSerializer* des
   SOAPArrayStruct* s = static_cast<SOAPArrayStruct*>(object);
   ReadBasicMembers(*deserializer, s->varString, s->varInt, s->varFloat);
   delete[] static_cast<VelaString*>(s->varArray.pElements);
-  deserializer->SeekParam("varArray");
+  s->varArray.pElements = nullptr;
+  s->varArray.nCount = 0;
+  if (deserializer->SeekParam("varArray") != 0) return FAIL;
   return ReadBasicArray<VelaString>(*deserializer, XSD_STRING, s->varArray);
 }
 

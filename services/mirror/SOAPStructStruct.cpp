@@ -24,7 +24,8 @@ int Vela_DeSerialize_SOAPStructStruct(void* object, IWrapperSoapDeSerializer* de
   SOAPStructStruct* s = static_cast<SOAPStructStruct*>(object);
   ReadBasicMembers(*deserializer, s->varString, s->varInt, s->varFloat);
   Vela_Delete_SOAPStruct(s->varStruct, false, 0);
-  deserializer->SeekParam("varStruct");
+  s->varStruct = nullptr;
+  if (deserializer->SeekParam("varStruct") != 0) return FAIL;
   s->varStruct = static_cast<SOAPStruct*>(deserializer->GetObject(
       Vela_DeSerialize_SOAPStruct, Vela_Create_SOAPStruct, Vela_Delete_SOAPStruct, kSOAPStructTypeName,
       kInteropTypeUri));

@@ -28,14 +28,16 @@ void WriteBasicMembers(IWrapperSoapSerializer& serializer, const VelaString& var
 
 void ReadBasicMembers(IWrapperSoapDeSerializer& deserializer, VelaString& varString, int& varInt,
                       float& varFloat) {
-  // Each member is sought by name first: clients such as SOAP::Lite send
-  // structure members in any order. Without a member of that name the next
-  // parameter is read.
-  deserializer.SeekParam("varString");
-  const VelaChar* text = deserializer.GetString();
-  varString = text ? text : "";
-  deserializer.SeekParam("varInt");
-  varInt = deserializer.GetInt();
-  deserializer.SeekParam("varFloat");
-  varFloat = deserializer.GetFloat();
+  // Members are found by name only: clients such as SOAP::Lite send them in
+  // any order, and a member that is missing stays empty rather than being
+  // read from another member.
+  varString.clear();
+  varInt = 0;
+  varFloat = 0.0f;
+  if (deserializer.SeekParam("varString") == 0) {
+    const VelaChar* text = deserializer.GetString();
+    varString = text ? text : "";
+  }
+  if (deserializer.SeekParam("varInt") == 0) varInt = deserializer.GetInt();
+  if (deserializer.SeekParam("varFloat") == 0) varFloat = deserializer.GetFloat();
 }

@@ -15,9 +15,8 @@ void WriteStructEnd(IWrapperSoapSerializer& serializer, const VelaChar* elementN
 // varString, varInt and varFloat, in this order.
 void WriteBasicMembers(IWrapperSoapSerializer& serializer, const VelaString& varString, int varInt,
                        float varFloat);
-// Reads the same three members, each by name where the structure has it,
-// else from the next parameter. A missing string reads as empty, like a
-// missing number reads as 0.
+// Reads the same three members by name, in whatever order they came. A
+// missing string reads as empty, a missing number as 0.
 void ReadBasicMembers(IWrapperSoapDeSerializer& deserializer, VelaString& varString, int& varInt,
                       float& varFloat);
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <sstream>
+#include <vector>
 
 #include "engine/core/EngineConfig.h"
 #include "tests/deploy/TempFolder.h"
@@ -49,6 +50,44 @@ TEST(EngineConfig, LongValuesAreKeptWhole) {
   config.Read(in);
   EXPECT_EQ(path, config.GetWsddFilePath());
   EXPECT_EQ("/l", config.GetLogPath());
+}
+
+// Every problem names the file and line; reading goes on past it.
+TEST(EngineConfig, ProblemsNameFileAndLine) {
+  const struct {
+    const char* text;
+    std::vector<std::string> problems;  // "where|start of the reason"
+  } cases[] = {
+      {"WSDDFILEPATH:/a\nVELALOGPATH:/l\n\n", {}},
+      {"WSDDFILEPATH:/a\nno colon\n", {"c.conf:2|not a KEY:value line"}},
+      {"wsddfilepath:/a\n", {"c.conf:1|unknown key 'wsddfilepath'", "c.conf|no WSDDFILEPATH line"}},
+      {"\x7f\x01:x\nWSDDFILEPATH:\n", {"c.conf:1|unknown key '?\x3f'", "c.conf:2|WSDDFILEPATH is empty"}},
+      {"", {"c.conf|no WSDDFILEPATH line"}},
+  };
+  for (const auto& c : cases) {
+    EngineConfig config(static_cast<const VelaChar*>(nullptr));
+    std::istringstream in(c.text);
+    config.Read(in, "c.conf");
+    std::vector<std::string> got;
+    for (const auto& problem : config.GetProblems()) {
+      got.push_back(problem.first + "|" + problem.second);
+    }
+    ASSERT_EQ(c.problems.size(), got.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(0u, got[i].find(c.problems[i])) << got[i];
+  }
+}
+
+TEST(EngineConfig, MissingFileOrHomeIsAProblem) {
+  TempFolder home;
+  EngineConfig missing(home.Path().c_str());
+  ASSERT_EQ(1u, missing.GetProblems().size());
+  EXPECT_EQ(home.Path() + "/velacpp.conf", missing.GetProblems()[0].first);
+  EXPECT_EQ(0u, missing.GetProblems()[0].second.find("cannot open: No such file or directory"));
+
+  const std::string nowhere = home.Path() + "/nowhere";
+  EngineConfig noFolder(nowhere.c_str());
+  ASSERT_EQ(1u, noFolder.GetProblems().size());
+  EXPECT_EQ(nowhere, noFolder.GetProblems()[0].first);
 }
 
 TEST(EngineConfig, RelativePathsResolveAgainstHome) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "MemoryStream.h"
 #include "engine/core/ServeRequest.h"
 #include "engine/deploy/DeploymentConfig.h"
@@ -12,16 +15,19 @@
 namespace {
 
 const char kHead[] =
-    "<html><body>\t\t\t\t\t\t<h1 align=\"center\">Welcome to Vela C++</h1>\t\t\t\t\t\t<br>\t\t\t\t\t\t"
-    "<h2 align=\"center\">List of Deployed Web services<br></h2>\t\t\t\t\t\t<table width=\"100%\" border=1 "
-    "align=\"center\"><tbody><tr><td width=\"20%\"><b>Web Service</b></td>\t\t\t\t\t\t<td width=\"10%\" "
-    "align=\"left\"><b>WSDL</b></td>\t\t\t\t\t\t<td width=\"70%\"><b>Description</b></td></tr>";
-const char kFoot[] =
-    "</tbody></table><br><p align=\"center\">Copyright &copy; 2026 The Vela C++ project</p></body></html>";
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>Vela C++: deployed web services</title><style>"
+    "h1,h2,p{text-align:center}table{width:100%;border-collapse:collapse}"
+    "th,td{border:1px solid;padding:2px 6px;text-align:left}"
+    "</style></head><body>\n<h1>Welcome to Vela C++</h1>\n"
+    "<h2>List of Deployed Web services</h2>\n<table><thead>"
+    "<tr><th style=\"width:20%\">Web Service</th><th style=\"width:10%\">WSDL</th>"
+    "<th style=\"width:70%\">Description</th></tr></thead><tbody>\n";
+const char kFoot[] = "</tbody></table>\n<p>Copyright &copy; 2026 The Vela C++ project</p></body></html>\n";
 
 std::string Row(const std::string& name, const std::string& link, const std::string& description) {
-  return "<tr><td width=\"20%\">" + name + "</td><td width=\"10%\" align=\"left\"><a href=\"./" + link +
-         "?wsdl\">wsdl</a></td><td width=\"70%\">" + description + "</td></tr>";
+  return "<tr><td>" + name + "</td><td><a href=\"./" + link + "?wsdl\">wsdl</a></td><td>" + description +
+         "</td></tr>\n";
 }
 
 class ServeGetTest : public ::testing::Test {
@@ -90,8 +96,9 @@ TEST_F(ServeGetTest, NoDescriptorPage) {
     MemoryStream answer("/vela/", REQUEST_GET);
     EXPECT_EQ(FAIL, ServeGetRequest(&answer.stream, deployment));
     EXPECT_EQ(
-        "<html><body>\t\t\t\t\t\t<h1 align=\"center\">Welcome to Vela C++</h1>\t\t\t\t\t\t<br>\t\t\t\t\t\t"
-        "<h2>Deployment Descripter Not Found</h2>\t\t\t\t\t\t<br>\t\t\t\t\t\t</body></html>",
+        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<title>Vela C++: no deployment</title></head><body>\n"
+        "<h1>Welcome to Vela C++</h1>\n<h2>Deployment Descripter Not Found</h2>\n</body></html>\n",
         answer.Text());
     ExpectOneHead(answer, 503, "text/html");
   }
@@ -104,6 +111,67 @@ TEST_F(ServeGetTest, WsddFileInSmallPieces) {
   ASSERT_GT(answer.pieces.size(), 1u);
   for (const std::string& piece : answer.pieces) EXPECT_LE(piece.size(), 63u);
   ExpectOneHead(answer, 200, "text/xml; charset=utf-8");
+}
+
+TEST_F(ServeGetTest, ServicePageEscapesDescriptorTexts) {
+  Deploy("a<b>&\"c", "<script>alert('x')</script> & more");
+  MemoryStream answer("/vela/", REQUEST_GET);
+  EXPECT_EQ(SUCCESS, ServeGetRequest(&answer.stream, &deployment_));
+  EXPECT_EQ(kHead + Row("a&lt;b&gt;&amp;&quot;c", "a%3Cb%3E%26%22c",
+                        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; more") +
+                kFoot,
+            answer.Text());
+}
+
+TEST_F(ServeGetTest, WsdlAddressFollowsTheHostTheClientUsed) {
+  folder_.Write("Vela/wsdls/Addr.wsdl",
+                "<definitions><!-- keep --><port><soap:address location=\"http://127.0.0.1:8080/vela/Addr\"/>"
+                "</port><port><soap12:address  location = 'http://old/x' /></port>"
+                "<wsa:addressing location=\"http://stay\"/><address xlocation=\"http://stay\"/></definitions>");
+  const std::string moved =
+      "<definitions><!-- keep --><port><soap:address location=\"http://127.0.0.1:19001/vela/Addr\"/>"
+      "</port><port><soap12:address  location = 'http://127.0.0.1:19001/vela/Addr' /></port>"
+      "<wsa:addressing location=\"http://stay\"/><address xlocation=\"http://stay\"/></definitions>";
+  const std::string original =
+      "<definitions><!-- keep --><port><soap:address location=\"http://127.0.0.1:8080/vela/Addr\"/>"
+      "</port><port><soap12:address  location = 'http://old/x' /></port>"
+      "<wsa:addressing location=\"http://stay\"/><address xlocation=\"http://stay\"/></definitions>";
+  const struct {
+    const char* host;  // null: no Host header
+    bool moves;
+  } cases[] = {
+      {"127.0.0.1:19001", true}, {nullptr, false}, {"evil\"/><x a=\"", false}, {"", false}, {"a b", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<HeaderPair> headers;
+    if (c.host) headers.push_back(HeaderPair{"host", c.host});
+    MemoryStream answer("/vela/Addr", REQUEST_GET, headers);
+    EXPECT_EQ(SUCCESS, ServeGetRequest(&answer.stream, &deployment_));
+    EXPECT_EQ(c.moves ? moved : original, answer.Text()) << (c.host ? c.host : "(none)");
+  }
+}
+
+TEST_F(ServeGetTest, EncodingSchemaIsServedByTheEngine) {
+  MemoryStream answer("/vela/schemas/soap-encoding.xsd", REQUEST_GET);
+  EXPECT_EQ(SUCCESS, ServeGetRequest(&answer.stream, &deployment_));
+  ExpectOneHead(answer, 200, "text/xml; charset=utf-8");
+  const std::string text = answer.Text();
+  EXPECT_NE(std::string::npos, text.find("targetNamespace=\"http://schemas.xmlsoap.org/soap/encoding/\""));
+  for (const char* name : {"name=\"Array\"", "name=\"arrayType\"", "name=\"base64\""})
+    EXPECT_NE(std::string::npos, text.find(name)) << name;
+}
+
+// The shipped WSDL folder holds the same schemas, for WSDLs read from files.
+TEST_F(ServeGetTest, ShippedSchemaFilesAreTheServedOnes) {
+  for (const char* name : {"soap-encoding.xsd", "soap-encoding-items.xsd"}) {
+    std::string uri = std::string("/vela/schemas/") + name;
+    MemoryStream answer(uri.c_str(), REQUEST_GET);
+    EXPECT_EQ(SUCCESS, ServeGetRequest(&answer.stream, &deployment_));
+    std::ifstream file(std::string(VELA_SOURCE_DIR "/deploy/Vela/wsdls/schemas/") + name);
+    std::stringstream shipped;
+    shipped << file.rdbuf();
+    EXPECT_EQ(shipped.str(), answer.Text()) << name;
+  }
 }
 
 TEST_F(ServeGetTest, NamesThatAreNoPlainWsdlFileOpenNothing) {

@@ -1,5 +1,6 @@
-// The deployment shipped in deploy/: its configuration finds its descriptor,
-// and the descriptor deploys the interop services with their libraries.
+// The build tree's copy of the shipped deployment: its configuration finds its
+// descriptor, and the descriptor deploys the interop services and the calculator
+// with their libraries.
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineConfig.h"
@@ -8,7 +9,7 @@
 namespace {
 
 TEST(ShippedDeployment, ConfigurationAndDescriptorAgree) {
-  const std::string home = VELA_SOURCE_DIR "/deploy";
+  const std::string home = VELA_DEPLOY_DIR;
   EngineConfig config(home.c_str());
   EXPECT_EQ(home + "/server.wsdd", config.GetWsddFilePath());
   EXPECT_EQ(home + "/users", config.GetUsersFile());
@@ -16,7 +17,7 @@ TEST(ShippedDeployment, ConfigurationAndDescriptorAgree) {
   DeploymentConfig deployment;
   ASSERT_EQ(SUCCESS, deployment.LoadDeployment(config.GetWsddFilePath()));
   ASSERT_NE(nullptr, deployment.GetServices());
-  for (const char* name : {"mirrorone", "mirrortwo"}) {
+  for (const char* name : {"mirrorone", "mirrortwo", "calculator"}) {
     const ServiceEntry* service = deployment.GetService(name);
     ASSERT_NE(nullptr, service) << name;
     EXPECT_NE("No description provided", service->GetDescription()) << name;

@@ -54,7 +54,7 @@ TEST(StartEngine, LoadsTheConfiguredDescriptorAndServes) {
 
   MemoryStream page("/vela/", REQUEST_GET);
   EXPECT_EQ(SUCCESS, ServeRequest(&page.stream));
-  EXPECT_NE(std::string::npos, page.Text().find("<td width=\"70%\">Echoes</td>"));
+  EXPECT_NE(std::string::npos, page.Text().find("<td>Echoes</td>"));
 
   // A POST is always answered: one head, then an envelope carrying a fault.
   MemoryStream post("/vela/Echo", REQUEST_POST, {{"SOAPAction", "\"Echo\""}});

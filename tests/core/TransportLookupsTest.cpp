@@ -5,13 +5,14 @@
 
 namespace {
 
-TEST(FindTransportHeader, ExactNameFirstMatchHttpOnly) {
+TEST(FindTransportHeader, AnyLetterCaseFirstMatchHttpOnly) {
   MemoryStream request("/vela/Echo", REQUEST_POST,
-                       {{"soapaction", "lower"}, {"SOAPAction", "\"Echo\""}, {"SOAPAction", "second"}});
-  EXPECT_STREQ("\"Echo\"", FindTransportHeader(&request.stream, "SOAPAction"));
-  EXPECT_STREQ("lower", FindTransportHeader(&request.stream, "soapaction"));
-  EXPECT_EQ(nullptr, FindTransportHeader(&request.stream, "SoapAction"));
+                       {{"Content-Type", "text/xml"}, {"soapaction", "lower"}, {"SOAPAction", "\"Echo\""}});
+  for (const char* name : {"SOAPAction", "soapaction", "SoapAction", "SOAPACTION"})
+    EXPECT_STREQ("lower", FindTransportHeader(&request.stream, name)) << name;
+  EXPECT_STREQ("text/xml", FindTransportHeader(&request.stream, "content-type"));
   EXPECT_EQ(nullptr, FindTransportHeader(&request.stream, "SOAPActio"));
+  EXPECT_EQ(nullptr, FindTransportHeader(&request.stream, "SOAPActionX"));
 
   request.stream.protocol = 2;
   EXPECT_EQ(nullptr, FindTransportHeader(&request.stream, "SOAPAction"));

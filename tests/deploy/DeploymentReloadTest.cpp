@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/deploy/DeploymentConfig.h"
+#include "engine/log/Diagnostics.h"
 #include "TempFolder.h"
 
 namespace {
@@ -18,6 +19,35 @@ std::string Descriptor(const std::vector<std::pair<std::string, std::string>>& s
     text += "<service name=\"" + service.first + "\"><parameter name=\"className\" value=\"" +
             service.second + "\"/><parameter name=\"allowedMethods\" value=\"m\"/></service>";
   return text + "</deployment>";
+}
+
+// The first load is start-up; every later one is told with its outcome,
+// and what is wrong with a descriptor is told with its line.
+TEST(DeploymentReload, ReloadsAndProblemsAreTold) {
+  TempFolder folder;
+  std::string path = folder.Path() + "/server.wsdd";
+  DeploymentConfig deployment;
+  auto told = [](const std::string& line) {
+    for (const std::string& reported : ReportedLines())
+      if (reported == line) return true;
+    return false;
+  };
+  folder.Write("server.wsdd", Descriptor({{"A", "/nonexistent/a.so"}}));
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_TRUE(told(path + ":1: library /nonexistent/a.so: No such file or directory"));
+  EXPECT_FALSE(told("reloaded " + path + ": 1 services"));
+
+  folder.Write("server.wsdd", Descriptor({{"A", "/nonexistent/a.so"}, {"B", "/nonexistent/a.so"}}));
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_TRUE(told("reloaded " + path + ": 2 services"));
+
+  folder.Write("server.wsdd", "<deployment>\n<service name=\"C\">\n");
+  EXPECT_EQ(FAIL, deployment.LoadDeployment(path));
+  EXPECT_TRUE(told("reload of " + path + " failed; the deployment stays as it was"));
+  bool located = false;
+  for (const std::string& line : ReportedLines())
+    located |= line.rfind(path + ":3:", 0) == 0 && line.find("not well-formed XML") != std::string::npos;
+  EXPECT_TRUE(located);
 }
 
 TEST(DeploymentReload, KnownLibrariesKeepTheirIdsAndTheFileAloneCounts) {

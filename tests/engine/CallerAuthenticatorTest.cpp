@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <list>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,34 @@ TEST_F(Authenticator, FileChangesAreSeenAndMissingFileAdmitsNobody) {
 
   CallerAuthenticator unconfigured("");
   EXPECT_EQ(CallerAuthenticator::CALLER_UNAUTHENTICATED, unconfigured.Check("Basic Ym9iOm90aGVy", admins));
+}
+
+// Many guarded requests at once while the file is replaced under them:
+// every answer is the verdict of one whole version of the file.
+TEST_F(Authenticator, ConcurrentChecksWhileTheFileChanges) {
+  CallerAuthenticator check(path);
+  std::atomic<bool> stop{false};
+  std::atomic<int> checks{0}, wrong{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&] {
+      while (!stop) {
+        CallerAuthenticator::Outcome outcome = check.Check("Basic Ym9iOm90aGVy", admins);
+        if (outcome != CallerAuthenticator::CALLER_ALLOWED && outcome != CallerAuthenticator::CALLER_FORBIDDEN) ++wrong;
+        ++checks;
+      }
+    });
+  }
+  std::string next = path + ".next";
+  for (int i = 0; i < 50; ++i) {
+    std::ofstream(next) << "bob:$1$xy$/kAhOdatN.bxjWVQTiVlO.:" << (i % 2 ? "guest" : "admin") << "\n";
+    ASSERT_EQ(0, std::rename(next.c_str(), path.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stop = true;
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(0, wrong.load());
+  EXPECT_GT(checks.load(), 0);
 }
 
 // A FIFO or a directory in place of the file admits nobody, blocks nothing,

@@ -123,6 +123,7 @@ TEST_F(ServerFlow, AnsweredRequestsAndSoapActionForms) {
     const char* what;
     const char* path;
     const char* action;  // null: no SOAPAction header
+    const char* header = "SOAPAction";
   } cases[] = {
       {"service from the URL", "/vela/Plain", nullptr},
       {"quoted SOAPAction", "/", "\"Plain\""},
@@ -131,10 +132,12 @@ TEST_F(ServerFlow, AnsweredRequestsAndSoapActionForms) {
       {"intent URI falls back to the URL", "/vela/Plain", "\"http://soapinterop.org/\""},
       {"empty SOAPAction falls back to the URL", "/vela/Plain", "\"\""},
       {"SOAPAction wins over the URL", "/vela/Failing", "Plain"},
+      {"lowercase header name", "/vela/Failing", "Plain", "soapaction"},
+      {"mixed-case header name", "/vela/Failing", "\"Plain\"", "SoapAction"},
   };
   for (const Case& c : cases) {
     std::map<std::string, std::string> headers = {{"Content-Type", "text/xml; charset=utf-8"}};
-    if (c.action) headers["SOAPAction"] = c.action;
+    if (c.action) headers[c.header] = c.action;
     HttpReply reply = Post(c.path, Call("echoString", "hello world"), headers);
     EXPECT_EQ(200, reply.status) << c.what << "\n" << reply.body;
     EXPECT_EQ("text/xml; charset=utf-8", reply.headers["content-type"]) << c.what;

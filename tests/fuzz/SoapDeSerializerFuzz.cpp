@@ -137,9 +137,20 @@ void ReadAll(SoapDeSerializer& d, int strategy) {
           Touch(b->getLocalName());
           Touch(b->getUri());
           if (b->getFirstChild()) b->getFirstChild()->getValue();
+          for (int a = 0; a < b->getAttributeCount(); ++a) Touch(b->getAttributeValue(a));
+          Touch(b->getAttribute("mustUnderstand", nullptr));
+          for (int c = 0; c < b->getChildCount(); ++c) {
+            INode* node = b->getChild(c);
+            node->getValue();
+            Touch(node->getLocalName());
+            for (int a = 0; a < node->getAttributeCount(); ++a) Touch(node->getAttributeUri(a));
+          }
         }
       }
       d.GetHeaderBlock("a", nullptr);
+      std::string name;
+      XsdType type;
+      d.FindInvalidValue(name, type);
       d.SeekParam("a");
       d.GetParam();
       break;

@@ -31,7 +31,7 @@ TEST_P(Hook, PlainHandlerWithOptions) {
   ASSERT_NE(nullptr, instance);
   EXPECT_EQ(PLAIN_HANDLER, instance->GetType());
   EXPECT_EQ(SUCCESS, instance->Init());
-  EXPECT_EQ(SUCCESS, instance->Invoke(nullptr));  // never touches the message
+  EXPECT_EQ(SUCCESS, instance->Invoke(nullptr));  // without a message there is nothing to mark
   instance->OnFault(nullptr);
   EXPECT_EQ(SUCCESS, instance->Fini());
 

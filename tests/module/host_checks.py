@@ -68,10 +68,20 @@ def main():
     status, headers, answer = exchange(port, head(port, "POST", "/vela", action + f"Content-Length: {len(body)}\r\n") + body)
     check("SOAPAction names the service", status == 200 and b">by action<" in answer
           and headers.get("content-type", "").startswith("text/xml"), f"{status} {answer[:200]!r}")
+    for name in ("soapaction", "SoapAction"):
+        lowered = f'{name}: "mirrorone"\r\n'
+        status, _, answer = exchange(port, head(port, "POST", "/vela", lowered + f"Content-Length: {len(body)}\r\n") + body)
+        check(f"header name {name} names the service", status == 200 and b">by action<" in answer,
+              f"{status} {answer[:200]!r}")
 
     status, headers, answer = exchange(port, head(port, "GET", "/vela/"))
     check("GET /vela/ is the service page", status == 200 and headers.get("content-type") == "text/html"
           and b"mirrorone" in answer, f"{status} {headers}")
+
+    # A caller refused for want of credentials is challenged (guarded_service.wsdd).
+    status, headers, answer = exchange(port, head(port, "POST", "/vela/guarded", f"Content-Length: {len(body)}\r\n") + body)
+    check("401 carries the challenge", status == 401 and headers.get("www-authenticate") == 'Basic realm="Vela"'
+          and b"Fault" in answer, f"{status} {headers}")
 
     chunked = (head(port, "POST", "/vela/mirrorone", action + "Transfer-Encoding: chunked\r\n")
                + b"%x\r\n" % len(body) + body + b"\r\n0\r\n\r\n")
@@ -89,6 +99,21 @@ def main():
 
     status, _, _ = exchange(port, head(port, "GET", "/vela/", "X-Filler: " + "a" * 70000 + "\r\n"))
     check("header section over 64 KiB refused", status in (413, 431), f"{status}")
+
+    # A body that trickles in for longer than the read time ends the connection.
+    with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
+        s.sendall(head(port, "POST", "/vela/mirrorone", action + f"Content-Length: {len(body)}\r\n"))
+        start = time.monotonic()
+        closed_after = None
+        for piece in body[:60]:
+            time.sleep(0.5)
+            try:
+                s.sendall(bytes([piece]))
+            except OSError:
+                closed_after = time.monotonic() - start
+                break
+        check("slow body ends the connection after the read time",
+              closed_after is not None and 9.5 < closed_after < 15, f"{closed_after}")
 
     # A bad configuration is named with its line, and nothing starts.
     with tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False) as f:

@@ -10,7 +10,6 @@
 
 #include "tests/parse/RequestFixture.h"
 
-#include "engine/soap/HeaderBlock.h"
 #include "engine/soap/SoapEnvelope.h"
 #include "engine/soap/SoapHeader.h"
 #include "engine/soap/SoapMethod.h"
@@ -62,15 +61,59 @@ TEST_F(DeserializerTest, HeaderBlocksWithTheirText) {
   ASSERT_NE(nullptr, plain);
   EXPECT_STREQ("", plain->getPrefix());
   EXPECT_EQ("one", plain->getFirstChild()->getValue());
-  // Nested elements stay inside their block, their texts as further nodes.
-  HeaderBlock* sec = static_cast<HeaderBlock*>(deser_.GetHeaderBlock("Sec", "urn:sec"));
+  // Nested elements stay inside their block as elements; blank layout between them is no node.
+  IHeaderBlock* sec = deser_.GetHeaderBlock("Sec", "urn:sec");
   ASSERT_NE(nullptr, sec);
-  ASSERT_EQ(2u, sec->GetChildCount());
-  EXPECT_EQ("bob", sec->GetChild(0)->getValue());
-  EXPECT_EQ("x", sec->GetChild(1)->getValue());
+  ASSERT_EQ(2, sec->getChildCount());
+  EXPECT_EQ(ELEMENT_NODE, sec->getChild(0)->getNodeType());
+  EXPECT_STREQ("User", sec->getChild(0)->getLocalName());
+  EXPECT_EQ("bob", sec->getChild(0)->getValue());
+  EXPECT_EQ("x", sec->getChild(1)->getValue());
+  EXPECT_EQ(nullptr, sec->getChild(2));
   EXPECT_EQ(nullptr, deser_.GetHeaderBlock("Sec", "urn:other"));
   // The header does not disturb the body.
   EXPECT_STREQ("m", deser_.GetMethodName());
+}
+
+// What a handler needs to read a structured header such as a security token.
+TEST_F(DeserializerTest, HeaderBlocksKeepAttributesAndElementStructure) {
+  ParseOk(Envelope("<ns1:m/>",
+                   "<w:Security xmlns:w='urn:sec' SOAP-ENV:mustUnderstand='1' SOAP-ENV:actor='urn:next' id='s1'>"
+                   "<w:Token w:kind='user' plain='yes'><w:Name>bob</w:Name>"
+                   "<p:Pw xmlns:p='urn:pw' p:type='text'> s&lt;cret </p:Pw></w:Token>tail<Empty/></w:Security>"));
+  IHeaderBlock* block = deser_.GetHeaderBlock("Security", "urn:sec");
+  ASSERT_NE(nullptr, block);
+  ASSERT_EQ(3, block->getAttributeCount());
+  EXPECT_STREQ("mustUnderstand", block->getAttributeLocalName(0));
+  EXPECT_STREQ(kSoap11Ns, block->getAttributeUri(0));
+  EXPECT_STREQ("1", block->getAttributeValue(0));
+  EXPECT_STREQ("urn:next", block->getAttribute("actor", kSoap11Ns));
+  EXPECT_STREQ("s1", block->getAttribute("id", ""));
+  EXPECT_STREQ("s1", block->getAttribute("id", nullptr));
+  EXPECT_EQ(nullptr, block->getAttribute("id", kSoap11Ns));
+  EXPECT_EQ(nullptr, block->getAttributeValue(3));
+
+  ASSERT_EQ(3, block->getChildCount());  // Token, the text "tail", Empty
+  INode* token = block->getChild(0);
+  EXPECT_STREQ("Token", token->getLocalName());
+  EXPECT_STREQ("w", token->getPrefix());
+  EXPECT_STREQ("urn:sec", token->getUri());
+  EXPECT_STREQ("user", token->getAttribute("kind", "urn:sec"));
+  EXPECT_STREQ("yes", token->getAttribute("plain", ""));
+  ASSERT_EQ(2, token->getChildCount());
+  INode* pw = token->getChild(1);
+  EXPECT_STREQ("Pw", pw->getLocalName());
+  EXPECT_STREQ("urn:pw", pw->getUri());
+  EXPECT_STREQ("text", pw->getAttribute("type", "urn:pw"));
+  ASSERT_EQ(1, pw->getChildCount());
+  EXPECT_EQ(TEXT_NODE, pw->getChild(0)->getNodeType());
+  EXPECT_EQ(" s<cret ", pw->getChild(0)->getValue());  // a leaf keeps its blanks
+  EXPECT_EQ("bob s<cret ", token->getValue());
+  EXPECT_EQ(TEXT_NODE, block->getChild(1)->getNodeType());
+  EXPECT_EQ("tail", block->getChild(1)->getValue());
+  EXPECT_STREQ("Empty", block->getChild(2)->getLocalName());
+  EXPECT_EQ(0, block->getChild(2)->getChildCount());
+  EXPECT_FALSE(block->isProcessed());
 }
 
 TEST_F(DeserializerTest, NoHeaderGivesNull) {

@@ -167,6 +167,23 @@ TEST_F(UserTypeTest, SetUserTypeThenDeserializeHandsTheObjectOver) {
   delete p;
 }
 
+// A deserialize function that cannot fill its object (a member missing)
+// makes Deserialize fail; the object is the caller's all the same, and
+// reading goes on after the value.
+TEST_F(UserTypeTest, DeserializeReportsAFailedDeserializeFunction) {
+  ParseOk(Call("move", std::string(kPoint) + "<n>2</n>"));
+  IParam* param = deser_.GetParam();
+  ASSERT_NE(nullptr, param);
+  Point* p = new Point;
+  ASSERT_EQ(0, param->SetUserType(p, [](void*, IWrapperSoapDeSerializer* d) { return d->SeekParam("z"); },
+                                  DeletePoint));
+  EXPECT_EQ(-1, deser_.Deserialize(param, 0));
+  EXPECT_EQ(2, deser_.GetInt());
+  deser_.Init();
+  EXPECT_EQ(0, destroyed);
+  delete p;
+}
+
 TEST_F(UserTypeTest, SeekParamFindsMembersAndParametersByName) {
   ParseOk(Call("m", "<b>2</b><a xmlns:t='urn:t' xsi:type='t:Point'><y>1.5</y><x>3</x><label>l</label></a><c>4</c>"));
   // Outside a value: the method's parameters.

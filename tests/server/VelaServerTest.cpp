@@ -61,7 +61,7 @@ TEST_F(VelaServerTest, ServicePageWithStatusTypeAndDate) {
   ASSERT_EQ(0u, answer.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nDate: ")) << answer;
   EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: close\r\nContent-Length: " +
                                            std::to_string(BodyOf(answer).size()) + "\r\n\r\n"));
-  EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td width=\"70%\">Echo service</td>"));
+  EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td>Echo service</td>"));
   EXPECT_NE(std::string::npos, answer.find("Copyright &copy; 2026 The Vela C++ project"));
 }
 
@@ -234,10 +234,19 @@ TEST(VelaServerCommandLine, UsageAndPortErrors) {
   std::string output;
   EXPECT_EQ(1, RunServerCommand({}, &output));
   EXPECT_EQ(std::string("Problem occured.\nUsage: ") + VELA_SERVER_PATH + " <Server Port>", output);
-  for (const char* port : {"0", "abc", "-5", "70000"}) {
+  for (const char* port : {"0", "abc", "-5", "70000", "19103x"}) {
     EXPECT_EQ(1, RunServerCommand({port}, &output)) << port;
     EXPECT_EQ("Problem occured. Error in specified server port", output) << port;
   }
+  // Anything left over is refused on standard error, before any port is taken.
+  for (std::vector<std::string> args : {std::vector<std::string>{"19103", "extra"},
+                                        std::vector<std::string>{"--prot", "19103"},
+                                        std::vector<std::string>{"19103", "--home", "/nonexistent-vela-home"}}) {
+    EXPECT_EQ(1, RunServerCommand(args, &output)) << args[1];
+    EXPECT_EQ("", output) << args[1];
+  }
+  EXPECT_EQ(0, RunServerCommand({"--help"}, &output));
+  EXPECT_EQ(0u, output.find(std::string("Usage: ") + VELA_SERVER_PATH + " [--port] PORT [--home DIR]\n"));
 }
 
 TEST(VelaServerCommandLine, PortInUseEndsWithBindFailure) {

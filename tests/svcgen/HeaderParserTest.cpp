@@ -124,23 +124,72 @@ TEST(HeaderParser, MethodShapes) {
             "  member 1 \"int\" x\n"
             "service Calc wrapper CalcWrapper\n"
             "  method f returns 1 \"int\"\n"
-            "  method g returns 0 \"\"\n"
+            "  method g returns 9 \"unsigned long\"\n"
             "  method h returns 1 \"int\"\n"
             "    parameter 13 \"Point\" p\n"
             "  method k returns 1 \"int\"\n"
             "    parameter 1 \"int\" y\n"
-            "  method name returns 6 \"char\"\n"
-            "    parameter 3 \"string\" s\n"
+            "  method name returns 6 \"char\" const *\n"
+            "    parameter 3 \"string\" const & s\n"
             "    parameter 1 \"int\" n\n"
             "    parameter 7 \"double\" d\n"
-            "    parameter 13 \"Point\" pp\n"
-            "  method u returns 1 \"int\"\n"
+            "    parameter 13 \"Point\" ** pp\n"
+            "  method u returns 10 \"unsigned int\"\n"
             "    parameter 6 \"char\" c\n"
-            "    parameter 0 \"\" l\n"
-            "    parameter 0 \"\" b\n"
-            "    parameter 0 \"\" v\n"
+            "    parameter 4 \"long\" l\n"
+            "    parameter 8 \"bool\" b\n"
+            "    parameter 0 \"\" * v\n"
             "namespace Calc http://vela.example.org/Calc\n"
             "namespace Point http://vela.example.org/Point\n");
+}
+
+// Each parameter type as written, and the code, name and indirection the
+// model gives it; code 0 is what the generator refuses.
+TEST(HeaderParser, TypeResolution) {
+  const struct {
+    const char* type;
+    TypeCode code;
+    const char* name;
+    int pointers;
+    bool reference;
+    bool isConst;
+  } cases[] = {
+      {"int", TYPE_INT, "int", 0, false, false},
+      {"signed", TYPE_INT, "int", 0, false, false},
+      {"unsigned", TYPE_UNSIGNED_INT, "unsigned int", 0, false, false},
+      {"unsigned int", TYPE_UNSIGNED_INT, "unsigned int", 0, false, false},
+      {"short int", TYPE_SHORT, "short", 0, false, false},
+      {"unsigned short", TYPE_UNSIGNED_SHORT, "unsigned short", 0, false, false},
+      {"long", TYPE_LONG, "long", 0, false, false},
+      {"unsigned long int", TYPE_UNSIGNED_LONG, "unsigned long", 0, false, false},
+      {"long long", TYPE_NONE, "", 0, false, false},
+      {"char", TYPE_CHAR, "char", 0, false, false},
+      {"signed char", TYPE_CHAR, "char", 0, false, false},
+      {"unsigned char", TYPE_UNSIGNED_CHAR, "unsigned char", 0, false, false},
+      {"bool", TYPE_BOOL, "bool", 0, false, false},
+      {"float", TYPE_FLOAT, "float", 0, false, false},
+      {"double", TYPE_DOUBLE, "double", 0, false, false},
+      {"long double", TYPE_NONE, "", 0, false, false},
+      {"wchar_t", TYPE_NONE, "", 0, false, false},
+      {"const string&", TYPE_STRING, "string", 0, true, true},
+      {"string const &", TYPE_STRING, "string", 0, true, true},
+      {"Point*", TYPE_USER, "Point", 1, false, false},
+      {"const Point* const*", TYPE_USER, "Point", 2, false, true},
+      {"const char*", TYPE_CHAR, "char", 1, false, true},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = ParseText(std::string("class Point { public: int x; };\nclass Calc {\n\n int f(") +
+                                    c.type + " v);\n};\n");
+    ASSERT_TRUE(parsed.result.Parsed()) << c.type << ": " << parsed.messages;
+    ASSERT_EQ(parsed.model.serviceClass->methods.size(), 1u);
+    const TypedName& v = parsed.model.serviceClass->methods[0].parameters.at(0);
+    EXPECT_EQ(v.typeCode, c.code) << c.type;
+    EXPECT_EQ(v.typeName, c.name) << c.type;
+    EXPECT_EQ(v.pointers, c.pointers) << c.type;
+    EXPECT_EQ(v.reference, c.reference) << c.type;
+    EXPECT_EQ(v.isConst, c.isConst) << c.type;
+    EXPECT_EQ(v.line, 4) << c.type;
+  }
 }
 
 TEST(HeaderParser, BeanMembersAndMethods) {

@@ -21,6 +21,15 @@ struct ParseSession;
 
 int hplex(HPSTYPE* value, ParseSession& session);
 void hperror(ParseSession& session, const char* message);
+
+// A "*" (1) or "&" (2) read in front of a declarator-id.
+enum { PTR_STAR = 1, PTR_AMPERSAND = 2 };
+void AddIndirection(Indirection& indirection, int op) {
+  if (op == PTR_STAR)
+    ++indirection.pointers;
+  else
+    indirection.reference = true;
+}
 }
 
 %define api.pure full
@@ -36,6 +45,7 @@ void hperror(ParseSession& session, const char* message);
   DeclaratorList* declarators;
   Parameter* parameter;
   ParameterList* parameters;
+  int op;
 }
 
 %token <text> IDENTIFIER CLASS_NAME INTEGER_LITERAL
@@ -132,7 +142,8 @@ void hperror(ParseSession& session, const char* message);
 
 %type <specifiers> specifier_seq
 %type <text> specifier type_specifier class_head_name declarator_id
-%type <text> parameter_declarator pointed_declarator_id
+%type <parameter> parameter_declarator pointed_declarator_id
+%type <op> ptr_operator
 %type <declarator> declarator head_declarator direct_declarator head_direct_declarator suffixes
 %type <declarators> member_declarator_list
 %type <parameter> parameter
@@ -207,7 +218,7 @@ type_specifier
   | "double"                  { $$ = session.Text("double"); }
   | "void"                    { $$ = session.Text("void"); }
   | "string"                  { $$ = session.Text("string"); }
-  | "const"                   { $$ = nullptr; }
+  | "const"                   { $$ = session.Text("const"); }
   | class_specifier           { $$ = nullptr; }
   ;
 
@@ -215,18 +226,18 @@ type_specifier
    name is a declarator only when "(" comes next (a constructor); otherwise
    it is a type specifier. After "," or a pointer operator it is a name. */
 head_declarator
-  : ptr_operator declarator   { $$ = $2; }
+  : ptr_operator declarator   { $$ = $2; AddIndirection($$->indirection, $1); }
   | head_direct_declarator
   ;
 
 declarator
-  : ptr_operator declarator   { $$ = $2; }
+  : ptr_operator declarator   { $$ = $2; AddIndirection($$->indirection, $1); }
   | direct_declarator
   ;
 
 ptr_operator
-  : '*' const_list
-  | '&'
+  : '*' const_list            { $$ = PTR_STAR; }
+  | '&'                       { $$ = PTR_AMPERSAND; }
   ;
 
 const_list
@@ -235,21 +246,22 @@ const_list
   ;
 
 head_direct_declarator
-  : IDENTIFIER suffixes       { $$ = $2; $$->name = *$1; }
-  | '~' CLASS_NAME suffixes   { $$ = $3; $$->name = *$2; }
+  : IDENTIFIER suffixes       { $$ = $2; $$->name = *$1; $$->line = session.scanner.CurrentLine(); }
+  | '~' CLASS_NAME suffixes   { $$ = $3; $$->name = *$2; $$->line = session.scanner.CurrentLine(); }
   | CLASS_NAME '(' ')' suffixes
-      { $$ = $4; $$->name = *$1; $$->isFunction = true; }
+      { $$ = $4; $$->name = *$1; $$->isFunction = true; $$->line = session.scanner.CurrentLine(); }
   | CLASS_NAME '(' parameter_list ')' suffixes
       {
         $$ = $5;
         $$->name = *$1;
         $$->isFunction = true;
+        $$->line = session.scanner.CurrentLine();
         $$->parameters.insert($$->parameters.begin(), $3->begin(), $3->end());
       }
   ;
 
 direct_declarator
-  : declarator_id suffixes    { $$ = $2; $$->name = *$1; }
+  : declarator_id suffixes    { $$ = $2; $$->name = *$1; $$->line = session.scanner.CurrentLine(); }
   ;
 
 declarator_id
@@ -284,18 +296,20 @@ parameter_list
 
 parameter
   : specifier_seq parameter_declarator array_bounds default_opt
-      { $$ = session.Make(session.parameters); $$->specifiers = *$1; $$->name = *$2; }
+      { $$ = $2; $$->specifiers = *$1; $$->line = session.scanner.CurrentLine(); }
   ;
 
 parameter_declarator
-  : IDENTIFIER
-  | '~' CLASS_NAME                      { $$ = $2; }
-  | ptr_operator pointed_declarator_id  { $$ = $2; }
+  : IDENTIFIER                { $$ = session.Make(session.parameters); $$->name = *$1; }
+  | '~' CLASS_NAME            { $$ = session.Make(session.parameters); $$->name = *$2; }
+  | ptr_operator pointed_declarator_id
+      { $$ = $2; AddIndirection($$->indirection, $1); }
   ;
 
 pointed_declarator_id
-  : ptr_operator pointed_declarator_id  { $$ = $2; }
-  | declarator_id
+  : ptr_operator pointed_declarator_id
+      { $$ = $2; AddIndirection($$->indirection, $1); }
+  | declarator_id             { $$ = session.Make(session.parameters); $$->name = *$1; }
   ;
 
 array_bounds

@@ -28,8 +28,9 @@ class ModelBuilder {
   // A member declaration of the current class, complete with its ";".
   void MemberDeclaration(const SpecifierTexts& specifiers, const DeclaratorList& declarators);
 
-  // Type code and name of a specifier sequence: the last text that names
-  // int, float, string, char, double or a known class decides.
+  // Type code and name of a specifier sequence: int, char, bool, float,
+  // double, string or a known class, with long, short, signed and unsigned
+  // for the integer types; code 0 for anything else (void included).
   TypedName ResolveType(const SpecifierTexts& specifiers) const;
 
  private:

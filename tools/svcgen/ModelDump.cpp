@@ -1,10 +1,15 @@
 // Writes the class model as indented text.
 #include "tools/svcgen/ModelDump.h"
 
+#include <string>
+
 namespace {
 
 void WriteTyped(std::ostream& out, const TypedName& typed) {
   out << typed.typeCode << " \"" << typed.typeName << '"';
+  if (typed.isConst) out << " const";
+  if (typed.pointers) out << ' ' << std::string(typed.pointers, '*');
+  if (typed.reference) out << " &";
   if (!typed.name.empty()) out << ' ' << typed.name;
 }
 

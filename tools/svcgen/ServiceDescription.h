@@ -13,10 +13,17 @@
 
 // A type and a name: a parameter, a bean member, or (with an empty name) a
 // method's return. For TYPE_USER the type name is the class name.
+// The generators map it by code; `spelled` keeps the type as written (without
+// const) for messages about a type that has no code.
 struct TypedName {
   TypeCode typeCode = TYPE_NONE;
   std::string typeName;
   std::string name;
+  int pointers = 0;        // "*" operators
+  bool reference = false;  // "&"
+  bool isConst = false;
+  std::string spelled;     // "unsigned long", "Point", "void", "long long"
+  int line = 0;            // where it was declared
 };
 
 struct ServiceMethod {

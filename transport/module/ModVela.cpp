@@ -2,12 +2,17 @@
 // it loads the module and hands every request mapped to the content
 // handler "vela" to it; the module only translates between the host's
 // request and the engine's transport record, on the host's thread.
+#include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
+#include "engine/core/EngineSummary.h"
 #include "engine/core/ServeRequest.h"
 #include "engine/core/StartEngine.h"
 #include "engine/core/TransportStream.h"
+#include "engine/log/AccessLog.h"
+#include "engine/log/Diagnostics.h"
 #include "platform/morvex/Morvex.h"
 
 namespace {
@@ -22,7 +27,11 @@ const char kSessionKey[] = "this is temporary session id";
 
 MorvexRequest* RequestOf(const void* handle) { return static_cast<MorvexRequest*>(const_cast<void*>(handle)); }
 
+// Body bytes the engine wrote for the request on this thread (for access.log).
+thread_local uint64_t t_bodyBytes = 0;
+
 int32_t SendText(const VelaChar* text, const void* handle) {
+  if (text) t_bodyBytes += std::strlen(text);
   MorvexWriteText(text, RequestOf(handle));
   return 0;
 }
@@ -61,7 +70,27 @@ int MethodOf(int methodNumber) {
   }
 }
 
+int Serve(MorvexRequest* request);
+
+// Every request the engine sees leaves one access.log line.
 int HandleVela(MorvexRequest* request) {
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  t_bodyBytes = 0;
+  ResetRequestFacts();
+  int result = Serve(request);
+  AccessRecord record;
+  record.method = request->method ? request->method : "";
+  record.path = request->path ? request->path : "";
+  record.status = result == MORVEX_OK ? request->status : result;
+  record.bytes = t_bodyBytes;
+  record.microseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - started)
+                                                  .count());
+  WriteAccessRecord(record);
+  return result;
+}
+
+int Serve(MorvexRequest* request) {
   Exchange exchange = {};
   TransportStream& stream = exchange.stream;
   stream.sendText = &SendText;
@@ -102,7 +131,10 @@ int HandleVela(MorvexRequest* request) {
   return MORVEX_OK;
 }
 
-void StartVela() { StartEngine(1, ""); }
+void StartVela() {
+  StartEngine(1, "");
+  ReportNotice("mod_vela started; " + DescribeEngine());
+}
 
 const MorvexHandlerEntry kHandlers[] = {{"vela", &HandleVela}, {nullptr, nullptr}};
 

@@ -2,7 +2,9 @@
 // the transport record callbacks.
 #include "transport/server/ServerConnection.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 
 #include "engine/core/ServeRequest.h"
 #include "engine/core/TransportStream.h"
+#include "engine/log/AccessLog.h"
 #include "transport/server/HttpResponseHead.h"
 
 namespace {
@@ -81,6 +84,9 @@ class Connection {
   std::string extra_;
   std::string out_;
   int drainMs_ = 0;  // how long to take input after answering
+  uint64_t sentBytes_ = 0;
+  std::string method_;  // of the request read, for the access log
+  std::string path_;
   Clock::time_point writeDeadline_;
 };
 
@@ -112,6 +118,7 @@ bool Connection::SendAll(const char* data, size_t size) {
   while (size > 0 && !broken_) {
     ssize_t sent = send(fd_, data, size, MSG_NOSIGNAL);
     if (sent > 0) {
+      sentBytes_ += static_cast<uint64_t>(sent);
       data += sent;
       size -= static_cast<size_t>(sent);
       continue;
@@ -251,6 +258,9 @@ void Connection::Answer(const HttpRequest& request) {
   body_ = request.body;
   bodyOffset_ = 0;
   stream_ = &stream;
+  method_ = request.method;
+  path_ = request.path;
+  ResetRequestFacts();
   try {
     ServeRequest(&stream);
   } catch (...) {
@@ -290,7 +300,26 @@ void Connection::LingeringClose(int drainMs) {
   close(fd_);
 }
 
+std::string PeerOf(int fd) {
+  sockaddr_storage address;
+  socklen_t size = sizeof address;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::string();
+  char host[INET6_ADDRSTRLEN] = "";
+  int port = 0;
+  if (address.ss_family == AF_INET) {
+    const sockaddr_in* in4 = reinterpret_cast<const sockaddr_in*>(&address);
+    inet_ntop(AF_INET, &in4->sin_addr, host, sizeof host);
+    port = ntohs(in4->sin_port);
+  } else if (address.ss_family == AF_INET6) {
+    const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
+    port = ntohs(in6->sin6_port);
+  }
+  return std::string(host) + ":" + std::to_string(port);
+}
+
 void Connection::Serve() {
+  Clock::time_point started = Clock::now();
   int flags = fcntl(fd_, F_GETFL, 0);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
   try {
@@ -300,6 +329,19 @@ void Connection::Serve() {
     if (!headSent_) SendError(500);
   }
   Flush(true);
+  if (headSent_) {
+    AccessRecord record;
+    record.peer = PeerOf(fd_);
+    record.method = method_;
+    record.path = path_;
+    record.status = status_;
+    record.bytes = sentBytes_;
+    record.microseconds = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count());
+    // A request refused before it reached the engine has no engine facts.
+    if (method_.empty()) ResetRequestFacts();
+    WriteAccessRecord(record);
+  }
   LingeringClose(drainMs_);
 }
 

@@ -15,8 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/core/EngineSummary.h"
 #include "engine/core/StartEngine.h"
+#include "engine/log/Diagnostics.h"
+#include "transport/server/ServerArguments.h"
 #include "transport/server/ServerConnection.h"
 
 namespace {
@@ -43,12 +47,6 @@ const char* AcceptErrorName(int error) {
   }
 }
 
-// Port number of the argument, 0 when it is not one.
-int ParsePort(const char* text) {
-  int port = std::atoi(text);
-  return port > 0 && port <= 65535 ? port : 0;
-}
-
 int ReadTimeoutMs() {
   const char* text = std::getenv("VELA_READ_TIMEOUT_MS");
   if (!text) return 10000;
@@ -70,7 +68,9 @@ int Listen(int port) {
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
+    int error = errno;
     Say("bind() failed");
+    ReportProblem("port " + std::to_string(port), std::string("cannot listen: ") + std::strerror(error));
     close(fd);
     return -1;
   }
@@ -82,20 +82,50 @@ int Listen(int port) {
   return fd;
 }
 
+// Exit status when the program is not to serve, -1 when it is.
+int CheckArguments(const ServerArguments& arguments, const char* program) {
+  switch (arguments.outcome) {
+    case ServerArguments::Serve:
+      break;
+    case ServerArguments::Help:
+      std::fputs(ServerHelpText(program).c_str(), stdout);
+      return 0;
+    case ServerArguments::NoPort:
+      std::printf("Problem occured.\nUsage: %s <Server Port>", program);
+      std::fflush(stdout);
+      return 1;
+    case ServerArguments::BadPort:
+      std::printf("Problem occured. Error in specified server port");
+      std::fflush(stdout);
+      std::fprintf(stderr, "\n%s: %s\n", program, arguments.error.c_str());
+      return 1;
+    case ServerArguments::BadUsage:
+      std::fprintf(stderr, "%s: %s\nUsage: %s [--port] PORT [--home DIR]; %s --help tells more\n", program,
+                   arguments.error.c_str(), program, program);
+      return 1;
+  }
+  // The deployment folder holds velacpp.conf and, as the working folder,
+  // the WSDL files; it is made absolute before the folder changes.
+  if (!arguments.home.empty()) {
+    char* home = realpath(arguments.home.c_str(), nullptr);
+    bool ok = home && setenv("VELA_HOME", home, 1) == 0 && chdir(home) == 0;
+    int error = errno;
+    std::free(home);
+    if (!ok) {
+      std::fprintf(stderr, "%s: --home %s: %s\n", program, arguments.home.c_str(), std::strerror(error));
+      return 1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::printf("Problem occured.\nUsage: %s <Server Port>", argv[0]);
-    std::fflush(stdout);
-    return 1;
-  }
-  int port = ParsePort(argv[1]);
-  if (port == 0) {
-    std::printf("Problem occured. Error in specified server port");
-    std::fflush(stdout);
-    return 1;
-  }
+  const ServerArguments arguments = ParseServerArguments(std::vector<std::string>(argv + 1, argv + argc));
+  int status = CheckArguments(arguments, argv[0]);
+  if (status >= 0) return status;
+  int port = arguments.port;
   // A client that goes away while it is answered must not end the server.
   signal(SIGPIPE, SIG_IGN);
 
@@ -104,6 +134,7 @@ int main(int argc, char** argv) {
   if (listener < 0) return 1;
 
   StartEngine(1, "");
+  ReportNotice("vela_server serves port " + std::to_string(port) + "; " + DescribeEngine());
 
   ServerOptions options;
   options.readTimeoutMs = ReadTimeoutMs();
