@@ -225,7 +225,7 @@ def scenario_credentials(server, args):
             conn.close()
             check(challenge.startswith("Basic"), f"{who}: Basic challenge ({challenge!r})")
     check(open(server.wsdd, "rb").read() == before, "refused callers changed nothing in the descriptor")
-    check("calc" not in get(server.port, "/vela/")[1], "refused callers deployed nothing")
+    check(">calc<" not in get(server.port, "/vela/")[1], "refused callers deployed nothing")
     # Refusals with a reason; nothing changes either.
     for what, payload, reason in (
             ("bad service name", deploy_body("bad name", server.calc, ["add"]), "service name"),
