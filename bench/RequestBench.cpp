@@ -38,26 +38,29 @@ int32_t Aux(const TransportStream*) { return 0; }
 
 }  // namespace
 
+bool ServeOnce(const char* uri, const std::string& body, const char* soapAction) {
+  HeaderPair headers[] = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", soapAction}};
+  Exchange exchange = {&body, 0, 0};
+  TransportStream stream = {};
+  stream.uri = uri;
+  stream.headers = headers;
+  stream.headerCount = 2;
+  stream.method = REQUEST_POST;
+  stream.inputHandle = &exchange;
+  stream.outputHandle = &exchange;
+  stream.sessionId = "bench";
+  stream.protocol = PROTOCOL_HTTP;
+  stream.sendText = SendText;
+  stream.readBody = ReadBody;
+  stream.sendHeaders = SendHeaders;
+  stream.auxCallback = Aux;
+  return ServeRequest(&stream) == 0 && stream.responseStatus == 200 && exchange.answered != 0;
+}
+
 void ServeEachIteration(benchmark::State& state, const char* uri, const std::string& body,
                         const char* soapAction) {
-  HeaderPair headers[] = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", soapAction}};
   auto once = [&] {
-    Exchange exchange = {&body, 0, 0};
-    TransportStream stream = {};
-    stream.uri = uri;
-    stream.headers = headers;
-    stream.headerCount = 2;
-    stream.method = REQUEST_POST;
-    stream.inputHandle = &exchange;
-    stream.outputHandle = &exchange;
-    stream.sessionId = "bench";
-    stream.protocol = PROTOCOL_HTTP;
-    stream.sendText = SendText;
-    stream.readBody = ReadBody;
-    stream.sendHeaders = SendHeaders;
-    stream.auxCallback = Aux;
-    if (ServeRequest(&stream) != 0 || stream.responseStatus != 200 || exchange.answered == 0)
-      state.SkipWithError("request not answered");
+    if (!ServeOnce(uri, body, soapAction)) state.SkipWithError("request not answered");
   };
   for (int i = 0; i < 100; ++i) once();
   long before = ThreadAllocations();

@@ -15,6 +15,9 @@
 void ServeEachIteration(benchmark::State& state, const char* uri, const std::string& body,
                         const char* soapAction);
 
+// One POST of body to uri; true when it was answered with 200 and a body.
+bool ServeOnce(const char* uri, const std::string& body, const char* soapAction);
+
 // Writes velacpp.conf and the descriptor into a fresh home under /tmp named
 // after the program, starts the engine there, runs the registered
 // benchmarks and removes the home. The exit status of the program.

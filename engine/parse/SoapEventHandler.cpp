@@ -130,6 +130,8 @@ void SoapEventHandler::Reset() {
   finished_ = false;
   finishResult_ = 0;
   prefixCount_ = 0;
+  ++prefixGeneration_;
+  lastType_.known = false;
 }
 
 void SoapEventHandler::Stop(const char* reason) {
@@ -163,12 +165,14 @@ void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri)
   // Lookups scan the declarations in scope; real requests have a few dozen.
   if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
   if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
+  ++prefixGeneration_;
   auto& entry = prefixes_[prefixCount_++];
   entry.first.assign(prefix ? prefix : u"");
   entry.second.assign(uri ? uri : u"");
 }
 
 void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
+  ++prefixGeneration_;
   const XMLCh* p = prefix ? prefix : u"";
   for (std::size_t i = prefixCount_; i-- > 0;) {
     if (prefixes_[i].first != p) continue;
@@ -381,34 +385,7 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     const XMLCh* av = attrs.getValue(i);
     if (IsSchemaInstance(au)) {
       if (Eq(an, u"type")) {
-        std::u16string_view prefix, local;
-        SplitQName(Trimmed(av), prefix, local);
-        const std::u16string* ns = LookupPrefix(prefix);
-        if (ns == nullptr) continue;  // an undeclared prefix tells nothing
-        pending_.declared = XSD_UNKNOWN;
-        if (IsSchema(ns->c_str())) {
-          std::string name = Utf8(local);
-          pending_.type = TypeNameMap::Lookup(name.c_str());
-          pending_.declared = SchemaTypeOf(name);
-          pending_.typeName.clear();
-          pending_.typeUri.clear();
-        } else if (IsEncoding(ns->c_str())) {
-          if (local == u"Array") {
-            pending_.compoundType = true;
-            pending_.isArray = true;
-          } else if (local == u"Struct") {
-            pending_.compoundType = true;
-          } else {
-            // soapenc:string and friends name the basic types.
-            std::string name = Utf8(local);
-            pending_.type = TypeNameMap::Lookup(name.c_str());
-            pending_.declared = name == "base64" ? XSD_BASE64BINARY : SchemaTypeOf(name);
-          }
-        } else {
-          pending_.type = USER_TYPE;
-          pending_.typeName = Utf8(local);
-          pending_.typeUri = ToUtf8(ns->c_str());
-        }
+        ReadXsiType(av);
       } else if (Eq(an, u"nil")) {
         pending_.nil = IsTrue(av);
       }
@@ -446,6 +423,56 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
     if (arraySizeSeen) pending_.array.sized = ParseArraySize(Utf8(arraySize), pending_.array.dims);
   }
   if (pending_.type == XSD_REFERENCE) pending_.isArray = false;
+}
+
+void SoapEventHandler::ReadXsiType(const XMLCh* value) {
+  TypeMeaning& m = lastType_;
+  if (!m.known || m.generation != prefixGeneration_ || m.value != (value ? value : u"")) {
+    m = TypeMeaning();
+    m.known = true;
+    m.generation = prefixGeneration_;
+    m.value.assign(value ? value : u"");
+    std::u16string_view prefix, local;
+    SplitQName(Trimmed(value), prefix, local);
+    const std::u16string* ns = LookupPrefix(prefix);
+    if (ns != nullptr) {
+      m.bound = true;
+      if (IsSchema(ns->c_str())) {
+        std::string name = Utf8(local);
+        m.setsType = true;
+        m.type = TypeNameMap::Lookup(name.c_str());
+        m.declared = SchemaTypeOf(name);
+      } else if (IsEncoding(ns->c_str())) {
+        if (local == u"Array") {
+          m.compound = m.array = true;
+        } else if (local == u"Struct") {
+          m.compound = true;
+        } else {
+          // soapenc:string and friends name the basic types.
+          std::string name = Utf8(local);
+          m.type = TypeNameMap::Lookup(name.c_str());
+          m.declared = name == "base64" ? XSD_BASE64BINARY : SchemaTypeOf(name);
+        }
+      } else {
+        m.setsType = true;
+        m.type = USER_TYPE;
+        m.typeName = Utf8(local);
+        m.typeUri = ToUtf8(ns->c_str());
+      }
+    }
+  }
+  if (!m.bound) return;  // an undeclared prefix tells nothing
+  pending_.declared = m.declared;
+  if (m.setsType) {
+    pending_.type = m.type;
+    pending_.typeName = m.typeName;
+    pending_.typeUri = m.typeUri;
+  } else if (m.compound) {
+    pending_.compoundType = true;
+    if (m.array) pending_.isArray = true;
+  } else {
+    pending_.type = m.type;
+  }
 }
 
 XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& typeName,

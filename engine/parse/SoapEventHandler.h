@@ -125,6 +125,8 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   void AddHeaderNode(INode* node);
   void FlushHeaderText(bool keepBlank);
   const std::u16string* LookupPrefix(std::u16string_view prefix) const;
+  // Applies an xsi:type value to pending_.
+  void ReadXsiType(const XMLCh* value);
   void Stop(const char* reason);
 
   DocState state_ = ENVELOPE_EXPECTED;
@@ -160,6 +162,21 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   // prefixCount_ are kept so their strings' storage is reused next time.
   std::vector<std::pair<std::u16string, std::u16string>> prefixes_;
   std::size_t prefixCount_ = 0;
+  std::size_t prefixGeneration_ = 0;  // changes with every declaration in or out of scope
+
+  // The last xsi:type value and what it meant: array items repeat the same
+  // one, whose meaning holds while the declarations in scope stay the same.
+  struct TypeMeaning {
+    bool known = false;
+    std::size_t generation = 0;
+    std::u16string value;
+    bool bound = false;  // false: an undeclared prefix, which tells nothing
+    XsdType type = XSD_UNKNOWN;
+    XsdType declared = XSD_UNKNOWN;  // the schema type named, for checking the text
+    bool setsType = false, compound = false, array = false;
+    std::string typeName, typeUri;
+  };
+  TypeMeaning lastType_;
 };
 
 #endif

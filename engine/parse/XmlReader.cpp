@@ -2,7 +2,10 @@
 // document type declaration as soon as it starts and refuses every entity
 // the parser would have to fetch. The reader itself refuses documents that
 // declare an XML version other than 1.0 (XML 1.1 admits control characters
-// that no XML 1.0 answer can carry).
+// that no XML 1.0 answer can carry). Bodies whose prolog is known to hold no
+// document type declaration go to the well-formedness scanner, the faster
+// one, which skips such a declaration without a word; the others go to the
+// full scanner, which reports every one.
 #include "engine/parse/XmlReader.h"
 
 #include <exception>
@@ -19,8 +22,10 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/XMLUniDefs.hpp>
 
 #include "engine/parse/AttributeScan.h"
+#include "engine/parse/PrologScan.h"
 #include "engine/parse/RecyclingMemoryManager.h"
 #include "engine/parse/Utf8Text.h"
 
@@ -30,6 +35,9 @@ namespace {
 struct DoctypeRefused {};
 struct EntityRefused {};
 struct VersionRefused {};
+
+// The bodies' buffer id, kept as XMLCh so that no transcoding happens per parse.
+const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
 
 // Sees the XML declaration and every document type declaration, with or
 // without an internal subset (the lexical handler hears only some forms).
@@ -86,28 +94,39 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
 XmlReader::XmlReader(ContentHandler* content) : content_(content), guard_(new Guard) { Build(); }
 
 void XmlReader::Build() {
-  delete parser_;
-  parser_ = nullptr;
+  delete fast_;
+  delete full_;
+  fast_ = full_ = nullptr;
   memory_.reset(new RecyclingMemoryManager);
-  parser_ = new GuardedSax2Reader(memory_.get());
-  parser_->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
-  parser_->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
-  parser_->setFeature(XMLUni::fgSAX2CoreValidation, false);
-  parser_->setFeature(XMLUni::fgXercesDynamic, false);
-  parser_->setFeature(XMLUni::fgXercesSchema, false);
-  parser_->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
-  parser_->setFeature(XMLUni::fgXercesLoadSchema, false);
-  parser_->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-  parser_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  parser_->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
-  parser_->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
-  parser_->setContentHandler(content_);
-  parser_->setErrorHandler(guard_.get());
-  parser_->setLexicalHandler(guard_.get());
-  parser_->setEntityResolver(guard_.get());
+  fast_ = NewParser(true);
 }
 
-XmlReader::~XmlReader() { delete parser_; }
+SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
+  SAX2XMLReader* parser = new GuardedSax2Reader(memory_.get());
+  if (wellFormednessOnly)
+    parser->setProperty(XMLUni::fgXercesScannerName, const_cast<XMLCh*>(XMLUni::fgWFXMLScanner));
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
+  parser->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+  parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  parser->setFeature(XMLUni::fgXercesDynamic, false);
+  parser->setFeature(XMLUni::fgXercesSchema, false);
+  parser->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
+  parser->setFeature(XMLUni::fgXercesLoadSchema, false);
+  parser->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  parser->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  parser->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
+  parser->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
+  parser->setContentHandler(content_);
+  parser->setErrorHandler(guard_.get());
+  parser->setLexicalHandler(guard_.get());
+  parser->setEntityResolver(guard_.get());
+  return parser;
+}
+
+XmlReader::~XmlReader() {
+  delete fast_;
+  delete full_;
+}
 
 std::size_t XmlReader::HeldBytes() const { return memory_->LiveBytes(); }
 
@@ -127,10 +146,20 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
     error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
     return XML_MALFORMED;
   }
-  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, "bufferid", false, memory_.get());
+  PrologKind prolog = ScanProlog(data, size);
+  if (prolog == PROLOG_DOCTYPE) {
+    error_ = "document type declaration not allowed";
+    return XML_DOCTYPE;
+  }
+  SAX2XMLReader* parser = fast_;
+  if (prolog == PROLOG_UNSURE) {
+    if (!full_) full_ = NewParser(false);
+    parser = full_;
+  }
+  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, kBufferId, false, memory_.get());
   Result result = XML_OK;
   try {
-    parser_->parse(source);
+    parser->parse(source);
   } catch (const DoctypeRefused&) {
     error_ = "document type declaration not allowed";
     return XML_DOCTYPE;

@@ -1,5 +1,8 @@
 // A reusable Xerces-C SAX2 reader set up for SOAP bodies: namespaces on,
 // no validation, no document type declaration, no entity ever resolved.
+// Bodies whose prolog is known to be free of a declaration go to the
+// well-formedness scanner, which is the faster one; the others go to the
+// full scanner, which reports a declaration as soon as it starts.
 #ifndef VELA_PARSE_XMLREADER_H
 #define VELA_PARSE_XMLREADER_H
 
@@ -51,14 +54,16 @@ class XmlReader {
 
  private:
   class Guard;
-  // (Re)creates the parser and its memory.
+  // (Re)creates the parsers and their memory.
   void Build();
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* NewParser(bool wellFormednessOnly);
   Result ParseOnce(const char* data, std::size_t size);
 
   XERCES_CPP_NAMESPACE::ContentHandler* content_;
   std::unique_ptr<RecyclingMemoryManager> memory_;  // outlives the parser
   std::unique_ptr<Guard> guard_;
-  XERCES_CPP_NAMESPACE::SAX2XMLReader* parser_ = nullptr;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* fast_ = nullptr;
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* full_ = nullptr;  // made on first use
   std::string error_;
 };
 

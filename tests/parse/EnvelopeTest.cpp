@@ -135,6 +135,27 @@ TEST_F(DeserializerTest, ElementsOutsideHeaderAndBodyAreIgnoredWithTheirContent)
   EXPECT_EQ(1, deser_.GetInt());
 }
 
+// The envelope text without its XML declaration.
+std::string NoDecl(const std::string& body) { return body.substr(body.find("?>") + 2); }
+
+// Little-endian UTF-16 with a byte order mark, from ASCII text.
+std::string Utf16(const std::string& ascii) {
+  std::string wide = "\xFF\xFE";
+  for (char c : ascii) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
+}
+
+TEST_F(DeserializerTest, BodiesInOtherEncodingsAreRead) {
+  ParseOk(Utf16("<?xml version='1.0' encoding='UTF-16'?>" + NoDecl(Call("echoString", "<s>wide</s>"))));
+  EXPECT_STREQ("echoString", deser_.GetMethodName());
+  EXPECT_STREQ("wide", deser_.GetString());
+  ParseOk("<?xml version='1.0' encoding='ISO-8859-1'?>" + NoDecl(Call("echoString", "<s>caf\xE9</s>")));
+  EXPECT_STREQ("caf\xC3\xA9", deser_.GetString());
+}
+
 TEST_F(DeserializerTest, RefusedBodies) {
   struct Case {
     const char* what;
@@ -148,6 +169,9 @@ TEST_F(DeserializerTest, RefusedBodies) {
       {"not SOAP", "<?xml version='1.0'?><html><body><p>hello</p></body></html>"},
       {"text only", "hello"},
       {"internal DTD", "<?xml version='1.0'?><!DOCTYPE Envelope [<!ENTITY a 'b'>]>" + Call("m", "<s>&a;</s>")},
+      {"DTD after comment and PI", "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- <x/> --><?pi x?> <!DOCTYPE Envelope>" +
+                                        NoDecl(Call("m", ""))},
+      {"DTD in UTF-16", Utf16("<?xml version='1.0' encoding='UTF-16'?><!DOCTYPE Envelope>" + NoDecl(Call("m", "")))},
       {"undeclared entity", Call("m", "<s>&ext;</s>")},
       {"two roots", Call("m", "") + Call("m", "")},
       {"DOCTYPE without a subset", "<!DOCTYPE Envelope>" + Call("m", "")},

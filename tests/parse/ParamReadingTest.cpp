@@ -140,3 +140,23 @@ TEST_F(DeserializerTest, XsiTypeResolvesThroughPrefixesDeclaredAnywhere) {
   EXPECT_EQ(USER_TYPE, c->GetType());
   EXPECT_EQ("Point", c->GetTypeName());
 }
+
+TEST_F(DeserializerTest, OneTypeTextMeansWhatItsPrefixMeansThere) {
+  // The same xsi:type text, with its prefix bound differently, undeclared,
+  // then bound again.
+  ParseOk(Call("m",
+               "<a xmlns:p='http://www.w3.org/2001/XMLSchema' xsi:type='p:int'>1</a>"
+               "<b xmlns:p='urn:types' xsi:type='p:int'>2</b>"
+               "<c xsi:type='p:int'>3</c>"
+               "<d xmlns:p='http://www.w3.org/2001/XMLSchema' xsi:type='p:int'>4</d>"));
+  IParam* a = deser_.GetParam();
+  IParam* b = deser_.GetParam();
+  IParam* c = deser_.GetParam();
+  IParam* d = deser_.GetParam();
+  ASSERT_TRUE(a && b && c && d);
+  EXPECT_EQ(XSD_INT, a->GetType());
+  EXPECT_EQ(USER_TYPE, b->GetType());
+  EXPECT_EQ("int", b->GetTypeName());
+  EXPECT_EQ(XSD_UNKNOWN, c->GetType());
+  EXPECT_EQ(XSD_INT, d->GetType());
+}

@@ -136,6 +136,53 @@ TEST(HttpRequestReader, IncompleteRequestsWait) {
   EXPECT_EQ("abcd", reader.GetRequest().body);
 }
 
+TEST(HttpRequestReader, PipelinedRequestsReadOneAfterAnother) {
+  // Three requests in one stream, in any split: each comes out whole, and
+  // what follows it is handed on untouched.
+  std::string stream = "POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nonePOST /b HTTP/1.1\r\n"
+                       "Content-Length: 0\r\n\r\nGET /c HTTP/1.1\r\n\r\nGET /d";
+  for (size_t step : {0, 1, 5, 40}) {
+    std::vector<std::string> paths;
+    std::string pending;
+    size_t at = 0;
+    HttpRequestReader reader;
+    for (;;) {
+      if (reader.GetState() == HttpRequestReader::Complete) {
+        paths.push_back(reader.GetRequest().path + "=" + reader.GetRequest().body);
+        pending = reader.TakeRest();
+        reader = HttpRequestReader();
+        reader.Feed(pending.data(), pending.size());
+        continue;
+      }
+      if (at >= stream.size()) break;
+      size_t piece = step == 0 ? stream.size() : std::min(step, stream.size() - at);
+      reader.Feed(stream.data() + at, piece);
+      at += piece;
+    }
+    EXPECT_EQ((std::vector<std::string>{"/a=one", "/b=", "/c="}), paths) << step;
+    EXPECT_EQ(HttpRequestReader::NeedMore, reader.GetState()) << step;
+  }
+}
+
+TEST(HttpRequestReader, KeepAliveFollowsVersionAndConnection) {
+  const struct {
+    const char* request;
+    bool keep;
+  } cases[] = {
+      {"GET / HTTP/1.1\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nConnection: Upgrade, CLOSE\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive, close\r\n\r\n", false},
+  };
+  for (const auto& c : cases) {
+    HttpRequestReader reader;
+    ASSERT_EQ(HttpRequestReader::Complete, FeedAll(&reader, c.request, 0)) << c.request;
+    EXPECT_EQ(c.keep, reader.KeepAlive()) << c.request;
+  }
+}
+
 TEST(HttpRequestReader, RandomBytesNeverCrashOrHang) {
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ typedef std::chrono::steady_clock Clock;
 
 VelaServerProcess::VelaServerProcess(const std::string& descriptor,
                                      const std::vector<std::pair<std::string, std::string>>& wsdls,
-                                     int readTimeoutMs) {
+                                     int readTimeoutMs, int maxConnections) {
   home_.Write("velacpp.conf", "WSDDFILEPATH:server.wsdd\n");
   home_.Write("server.wsdd", descriptor);
   mkdir((home_.Path() + "/Vela").c_str(), 0755);
@@ -38,6 +39,8 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
       if (chdir(home_.Path().c_str()) != 0) _exit(127);
       setenv("VELA_HOME", home_.Path().c_str(), 1);
       setenv("VELA_READ_TIMEOUT_MS", timeout.c_str(), 1);
+      setenv("VELA_IDLE_TIMEOUT_MS", timeout.c_str(), 1);
+      if (maxConnections > 0) setenv("VELA_MAX_CONNECTIONS", std::to_string(maxConnections).c_str(), 1);
       int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
       execl(VELA_SERVER_PATH, VELA_SERVER_PATH, portText.c_str(), static_cast<char*>(nullptr));
@@ -74,6 +77,14 @@ VelaServerProcess::~VelaServerProcess() {
   }
 }
 
+int VelaServerProcess::Stop(int signal) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, signal);
+  int status = WaitForChild(pid_, 5000);
+  pid_ = -1;
+  return status;
+}
+
 bool VelaServerProcess::Alive() const {
   if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0) return false;
   int fd = ConnectTo(port_);
@@ -86,9 +97,54 @@ std::string Exchange(int port, const std::string& request, int limitMs) {
   int fd = ConnectTo(port);
   if (fd < 0) return std::string();
   SendAll(fd, request);
-  std::string answer = ReadUntilClosed(fd, limitMs);
+  std::string answer = ReadAnswer(fd, limitMs);
   close(fd);
   return answer;
+}
+
+namespace {
+
+// Length of the first whole answer in `text`, 0 while it is incomplete.
+size_t WholeAnswer(const std::string& text) {
+  size_t end = text.find("\r\n\r\n");
+  if (end == std::string::npos) return 0;
+  size_t at = text.find("Content-Length: ");
+  if (at == std::string::npos || at > end) return 0;
+  size_t length = std::strtoul(text.c_str() + at + 16, nullptr, 10);
+  size_t whole = end + 4 + length;
+  return text.size() >= whole ? whole : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadAnswers(int fd, size_t count, int limitMs) {
+  std::vector<std::string> answers;
+  std::string pending;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  char buffer[65536];
+  while (answers.size() < count) {
+    size_t whole;
+    while (answers.size() < count && (whole = WholeAnswer(pending)) != 0) {
+      answers.push_back(pending.substr(0, whole));
+      pending.erase(0, whole);
+    }
+    if (answers.size() == count) break;
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (left <= 0) break;
+    pollfd wait = {fd, POLLIN, 0};
+    if (poll(&wait, 1, left) <= 0) break;
+    ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    pending.append(buffer, static_cast<size_t>(got));
+  }
+  if (answers.size() < count && !pending.empty()) answers.push_back(pending);
+  return answers;
+}
+
+std::string ReadAnswer(int fd, int limitMs) {
+  std::vector<std::string> answers = ReadAnswers(fd, 1, limitMs);
+  return answers.empty() ? std::string() : answers[0];
 }
 
 int StatusOf(const std::string& answer) {

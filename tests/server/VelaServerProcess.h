@@ -15,8 +15,10 @@ class VelaServerProcess {
  public:
   // Writes velacpp.conf and `descriptor` as server.wsdd into the home, and
   // WSDL files from `wsdls` (name, text) into Vela/wsdls; then starts.
+  // `maxConnections` 0 keeps the server's own bound.
   VelaServerProcess(const std::string& descriptor,
-                    const std::vector<std::pair<std::string, std::string>>& wsdls, int readTimeoutMs);
+                    const std::vector<std::pair<std::string, std::string>>& wsdls, int readTimeoutMs,
+                    int maxConnections = 0);
   ~VelaServerProcess();
   VelaServerProcess(const VelaServerProcess&) = delete;
   VelaServerProcess& operator=(const VelaServerProcess&) = delete;
@@ -24,6 +26,9 @@ class VelaServerProcess {
   int Port() const { return port_; }
   // True while the process runs and accepts connections.
   bool Alive() const;
+  // Sends `signal` and waits for the process to end; its exit status (-1
+  // when it had to be killed).
+  int Stop(int signal);
 
  private:
   TempFolder home_;
@@ -33,6 +38,11 @@ class VelaServerProcess {
 
 // One request on a fresh connection; the whole answer.
 std::string Exchange(int port, const std::string& request, int limitMs = 5000);
+// One whole answer from the connection: its head and Content-Length bytes
+// of body, or what came until the peer closed or `limitMs` passed.
+std::string ReadAnswer(int fd, int limitMs = 5000);
+// Reads answers off `fd` until `count` are whole (or time runs out).
+std::vector<std::string> ReadAnswers(int fd, size_t count, int limitMs = 10000);
 // The status code of an HTTP answer, 0 when there is none.
 int StatusOf(const std::string& answer);
 

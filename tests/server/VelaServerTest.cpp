@@ -59,7 +59,7 @@ class VelaServerTest : public ::testing::Test {
 TEST_F(VelaServerTest, ServicePageWithStatusTypeAndDate) {
   std::string answer = Ask("GET /vela/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   ASSERT_EQ(0u, answer.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nDate: ")) << answer;
-  EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: close\r\nContent-Length: " +
+  EXPECT_NE(std::string::npos, answer.find(" GMT\r\nConnection: keep-alive\r\nContent-Length: " +
                                            std::to_string(BodyOf(answer).size()) + "\r\n\r\n"));
   EXPECT_NE(std::string::npos, answer.find("<a href=\"./Echo?wsdl\">wsdl</a></td><td>Echo service</td>"));
   EXPECT_NE(std::string::npos, answer.find("Copyright &copy; 2026 The Vela C++ project"));
@@ -101,15 +101,13 @@ TEST_F(VelaServerTest, PostIsAnsweredWithAnEnvelope) {
   EXPECT_EQ(500, StatusOf(answer));
 }
 
-TEST_F(VelaServerTest, LargeAnswersAreStreamedWhole) {
-  // Larger than what is gathered for a Content-Length: streamed, ended by
-  // the connection.
+TEST_F(VelaServerTest, LargeAnswersGoOutWhole) {
   std::string wsdl(3 << 20, 'w');
   server_.reset(new VelaServerProcess(kDescriptor, {{"Big", wsdl}}, kReadTimeoutMs));
   ASSERT_NE(0, server_->Port());
   std::string answer = Ask("GET /vela/Big HTTP/1.1\r\n\r\n");
   EXPECT_EQ(200, StatusOf(answer));
-  EXPECT_EQ(std::string::npos, answer.substr(0, answer.find("\r\n\r\n")).find("Content-Length"));
+  EXPECT_NE(std::string::npos, answer.find("Content-Length: " + std::to_string(wsdl.size()) + "\r\n"));
   EXPECT_EQ(wsdl, BodyOf(answer));
 }
 
@@ -121,7 +119,7 @@ TEST_F(VelaServerTest, ExpectContinueGetsTheInterimAnswer) {
   ASSERT_GT(recv(fd, buffer, sizeof buffer - 1, 0), 0);
   EXPECT_EQ(0, std::string(buffer).find("HTTP/1.1 100 Continue\r\n\r\n"));
   ASSERT_TRUE(SendAll(fd, "abc"));
-  std::string rest = std::string(buffer) + ReadUntilClosed(fd, 5000);
+  std::string rest = std::string(buffer) + ReadAnswer(fd, 5000);
   close(fd);
   EXPECT_NE(std::string::npos, rest.find("HTTP/1.1 500 "));
 }

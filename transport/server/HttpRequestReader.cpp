@@ -5,9 +5,16 @@
 
 namespace {
 
+struct TokenTable {
+  bool allowed[256] = {};
+  TokenTable() {
+    for (int c = 0x21; c < 0x7f; ++c) allowed[c] = std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
+  }
+};
+
 bool IsTokenChar(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7f) return false;
-  return std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
+  static const TokenTable table;
+  return table.allowed[c];
 }
 
 bool IsToken(const std::string& text) {
@@ -69,6 +76,32 @@ HttpRequestReader::HttpRequestReader(const HttpLimits& limits)
       contentLength_(0),
       expectsContinue_(false) {}
 
+namespace {
+
+const size_t kKeptCapacity = 64 * 1024;
+
+void ClearKeepingSmall(std::string& text) {
+  text.clear();
+  if (text.capacity() > kKeptCapacity) text.shrink_to_fit();
+}
+
+}  // namespace
+
+void HttpRequestReader::Reset() {
+  state_ = NeedMore;
+  errorStatus_ = 0;
+  ClearKeepingSmall(buffer_);
+  scanPos_ = requestStart_ = lineStart_ = headerEnd_ = contentLength_ = 0;
+  expectsContinue_ = false;
+  request_.method.clear();
+  request_.target.clear();
+  request_.path.clear();
+  request_.version.clear();
+  request_.headers.clear();
+  ClearKeepingSmall(request_.body);
+  rest_.clear();
+}
+
 HttpRequestReader::State HttpRequestReader::Fail(int status) {
   state_ = Failed;
   errorStatus_ = status;
@@ -79,15 +112,43 @@ HttpRequestReader::State HttpRequestReader::Fail(int status) {
 
 size_t HttpRequestReader::BodyBytesMissing() const {
   if (!HeaderComplete() || state_ != NeedMore) return 0;
-  size_t have = buffer_.size() - headerEnd_;
+  size_t have = request_.body.size();
   return have >= contentLength_ ? 0 : contentLength_ - have;
 }
 
+bool HttpRequestReader::KeepAlive() const {
+  // Connection is a comma-separated list of case-insensitive tokens.
+  bool close = false, keep = false;
+  for (const auto& header : request_.headers) {
+    if (!EqualsNoCase(header.first, "Connection")) continue;
+    const std::string& value = header.second;
+    size_t at = 0;
+    while (at <= value.size()) {
+      size_t comma = value.find(',', at);
+      if (comma == std::string::npos) comma = value.size();
+      std::string token = Trim(value.substr(at, comma - at));
+      if (EqualsNoCase(token, "close")) close = true;
+      if (EqualsNoCase(token, "keep-alive")) keep = true;
+      at = comma + 1;
+    }
+  }
+  if (close) return false;
+  return request_.version == "HTTP/1.1" || keep;
+}
+
 HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) {
-  if (state_ != NeedMore || size == 0) return state_;
+  if (size == 0) return state_;
+  if (state_ == Complete) {
+    rest_.append(data, size);
+    return state_;
+  }
+  if (state_ != NeedMore) return state_;
   if (HeaderComplete()) {
+    // Body bytes go straight into the request.
     size_t missing = BodyBytesMissing();
-    buffer_.append(data, size < missing ? size : missing);
+    size_t take = size < missing ? size : missing;
+    request_.body.append(data, take);
+    if (take < size) rest_.append(data + take, size - take);
     return CheckBody();
   }
   buffer_.append(data, size);
@@ -112,16 +173,18 @@ HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) 
 HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
   bool first = true;
   size_t pos = requestStart_;
+  request_.headers.reserve(16);
   while (pos < end) {
     size_t newline = buffer_.find('\n', pos);
-    std::string line = buffer_.substr(pos, newline - pos);
+    size_t length = newline - pos;
+    const char* line = buffer_.data() + pos;
     pos = newline + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) break;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    if (length == 0) break;
     if (first) {
-      if (!ParseRequestLine(line)) return state_ == Failed ? state_ : Fail(400);
+      if (!ParseRequestLine(std::string(line, length))) return state_ == Failed ? state_ : Fail(400);
       first = false;
-    } else if (!ParseHeaderLine(line)) {
+    } else if (!ParseHeaderLine(line, length)) {
       return state_ == Failed ? state_ : Fail(400);
     }
   }
@@ -150,6 +213,13 @@ HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
     haveLength = true;
   }
   headerEnd_ = end;
+  // What arrived beyond the header section: body, then perhaps the next
+  // request. The header bytes are no longer needed.
+  size_t bodyHere = buffer_.size() - end < contentLength_ ? buffer_.size() - end : contentLength_;
+  request_.body.reserve(contentLength_ < (1u << 20) ? contentLength_ : (1u << 20));
+  request_.body.assign(buffer_, end, bodyHere);
+  if (end + bodyHere < buffer_.size()) rest_.assign(buffer_, end + bodyHere, std::string::npos);
+  ClearKeepingSmall(buffer_);
   return CheckBody();
 }
 
@@ -176,22 +246,27 @@ bool HttpRequestReader::ParseRequestLine(const std::string& line) {
   return true;
 }
 
-bool HttpRequestReader::ParseHeaderLine(const std::string& line) {
-  size_t colon = line.find(':');
-  if (colon == std::string::npos) return false;
-  std::string name = line.substr(0, colon);
-  if (!IsToken(name)) return false;  // also refuses folded continuation lines
-  std::string value = Trim(line.substr(colon + 1));
-  if (HasControl(value)) return false;
-  request_.headers.emplace_back(name, value);
+bool HttpRequestReader::ParseHeaderLine(const char* line, size_t length) {
+  const char* colon = static_cast<const char*>(std::memchr(line, ':', length));
+  if (colon == nullptr || colon == line) return false;
+  // A name is a token (this also refuses folded continuation lines).
+  for (const char* c = line; c < colon; ++c)
+    if (!IsTokenChar(static_cast<unsigned char>(*c))) return false;
+  const char* value = colon + 1;
+  const char* end = line + length;
+  while (value < end && (*value == ' ' || *value == '\t')) ++value;
+  while (end > value && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  for (const char* c = value; c < end; ++c) {
+    unsigned char u = static_cast<unsigned char>(*c);
+    if ((u < 0x20 && u != '\t') || u == 0x7f) return false;
+  }
+  request_.headers.emplace_back(std::string(line, static_cast<size_t>(colon - line)),
+                                std::string(value, static_cast<size_t>(end - value)));
   return true;
 }
 
 HttpRequestReader::State HttpRequestReader::CheckBody() {
-  if (buffer_.size() - headerEnd_ < contentLength_) return state_;
-  request_.body = buffer_.substr(headerEnd_, contentLength_);
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  if (request_.body.size() < contentLength_) return state_;
   state_ = Complete;
   return state_;
 }

@@ -29,8 +29,13 @@ class HttpRequestReader {
 
   explicit HttpRequestReader(const HttpLimits& limits = HttpLimits());
 
+  // Ready for the next request on the connection; keeps small buffers'
+  // storage. The rest of the previous one must have been taken.
+  void Reset();
+
   // Takes the next bytes of the connection. Bytes after a complete request
-  // are ignored. Returns the state afterwards.
+  // (the start of a pipelined next one) are kept for TakeRest. Returns the
+  // state afterwards.
   State Feed(const char* data, size_t size);
   State GetState() const { return state_; }
 
@@ -47,12 +52,17 @@ class HttpRequestReader {
 
   // The request; complete only in state Complete.
   const HttpRequest& GetRequest() const { return request_; }
+  // The bytes received after the complete request; empties them.
+  std::string TakeRest() { return std::move(rest_); }
+  // True when the connection may carry another request after this one:
+  // HTTP/1.1 unless "Connection: close", HTTP/1.0 only with "keep-alive".
+  bool KeepAlive() const;
 
  private:
   State Fail(int status);
   State ParseHeaderSection(size_t end);
   bool ParseRequestLine(const std::string& line);
-  bool ParseHeaderLine(const std::string& line);
+  bool ParseHeaderLine(const char* line, size_t length);
   State CheckBody();
 
   HttpLimits limits_;
@@ -66,6 +76,7 @@ class HttpRequestReader {
   size_t contentLength_;
   bool expectsContinue_;
   HttpRequest request_;
+  std::string rest_;
 };
 
 #endif

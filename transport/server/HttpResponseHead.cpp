@@ -37,14 +37,25 @@ std::string HttpDate(std::time_t when) {
 }
 
 std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
-                              const std::string& extra) {
+                              const std::string& extra, bool keepAlive) {
   if (status < 100 || status > 999) status = 500;
-  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + HttpReasonPhrase(status) + "\r\n";
-  if (!contentType.empty()) head += "Content-Type: " + contentType + "\r\n";
-  head += "Date: " + HttpDate(when) + "\r\n";
-  head += "Connection: close\r\n";
-  if (status == 401) head += "WWW-Authenticate: Basic realm=\"Vela\"\r\n";
-  head += extra;
-  head += "\r\n";
+  // The date text changes once a second; most heads reuse it.
+  static thread_local std::time_t cachedWhen = -1;
+  static thread_local std::string cachedDate;
+  if (when != cachedWhen) {
+    cachedDate = HttpDate(when);
+    cachedWhen = when;
+  }
+  char code[4] = {static_cast<char>('0' + status / 100), static_cast<char>('0' + status / 10 % 10),
+                  static_cast<char>('0' + status % 10), 0};
+  std::string head;
+  head.reserve(160 + contentType.size() + extra.size());
+  head.append("HTTP/1.1 ").append(code).append(" ").append(HttpReasonPhrase(status)).append("\r\n");
+  if (!contentType.empty()) head.append("Content-Type: ").append(contentType).append("\r\n");
+  head.append("Date: ").append(cachedDate).append("\r\n");
+  head.append(keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
+  if (status == 401) head.append("WWW-Authenticate: Basic realm=\"Vela\"\r\n");
+  head.append(extra);
+  head.append("\r\n");
   return head;
 }

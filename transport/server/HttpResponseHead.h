@@ -11,11 +11,11 @@ const char* HttpReasonPhrase(int status);
 // An RFC 7231 date ("Tue, 22 Dec 2026 09:23:06 GMT").
 std::string HttpDate(std::time_t when);
 
-// "HTTP/1.1 <status> <reason>" with Content-Type, Date and Connection: close,
-// plus the Basic challenge on a 401, ending with the empty line. Lines end
-// in CRLF. `extra` is inserted verbatim before the empty line (each field
-// already ending in CRLF).
+// "HTTP/1.1 <status> <reason>" with Content-Type, Date and Connection
+// (keep-alive or close), plus the Basic challenge on a 401, ending with the
+// empty line. Lines end in CRLF. `extra` is inserted verbatim before the
+// empty line (each field already ending in CRLF).
 std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
-                              const std::string& extra = std::string());
+                              const std::string& extra = std::string(), bool keepAlive = false);
 
 #endif

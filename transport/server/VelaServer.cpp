@@ -1,12 +1,15 @@
-// vela_server: a single-threaded HTTP front end for the engine. Serves one
-// connection at a time on the TCP port given on the command line.
+// vela_server: a single-threaded HTTP front end for the engine on the TCP
+// port given on the command line; many connections, one request at a time
+// in the engine.
 //
-// Environment (for tests): VELA_READ_TIMEOUT_MS overrides the 10 s time-out
-// for reading one request.
+// Environment (for tests): VELA_READ_TIMEOUT_MS and VELA_IDLE_TIMEOUT_MS
+// override the 10 s time-out for reading one request and the 15 s time-out
+// of an idle kept connection; VELA_MAX_CONNECTIONS lowers the bound of 1024
+// open connections.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,8 +23,8 @@
 #include "engine/core/EngineSummary.h"
 #include "engine/core/StartEngine.h"
 #include "engine/log/Diagnostics.h"
+#include "transport/server/EventLoop.h"
 #include "transport/server/ServerArguments.h"
-#include "transport/server/ServerConnection.h"
 
 namespace {
 
@@ -30,28 +33,42 @@ void Say(const char* message) {
   std::fflush(stdout);
 }
 
-// Name printed after "accept() failed"; null for errors without one.
-const char* AcceptErrorName(int error) {
-  switch (error) {
-    case EINTR: return "EINTR";
-    case EFAULT: return "EFAULT";
-    case EINVAL: return "EINVAL";
-    case EMFILE: return "EMFILE";
-    case EWOULDBLOCK: return "EWOULDBLOCK";
-    case EINPROGRESS: return "EINPROGRESS";
-    case ENOTSOCK: return "ENOTSOCK";
-    case EOPNOTSUPP: return "EOPNOTSUPP";
-    case ENETDOWN: return "ENETDOWN";
-    case ENOBUFS: return "ENOBUFS";
-    default: return nullptr;
-  }
+int TimeoutMs(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
+  if (!text) return fallback;
+  long value = std::strtol(text, nullptr, 10);
+  return value > 0 && value <= 3600000 ? static_cast<int>(value) : fallback;
 }
 
-int ReadTimeoutMs() {
-  const char* text = std::getenv("VELA_READ_TIMEOUT_MS");
-  if (!text) return 10000;
-  long value = std::strtol(text, nullptr, 10);
-  return value > 0 && value <= 3600000 ? static_cast<int>(value) : 10000;
+volatile int stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+void InstallStopHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = &RequestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// Room for every connection the server may hold: raises the descriptor
+// limit as far as allowed, and lowers the connection bound when even that
+// is too little (some descriptors go to libraries and files).
+int ConnectionBound(int wanted) {
+  const int kReserve = 64;
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+  rlim_t need = static_cast<rlim_t>(wanted + kReserve);
+  if (limit.rlim_cur < need) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= need ? need : limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur >= need) return wanted;
+  long room = static_cast<long>(limit.rlim_cur) - kReserve;
+  return room > 1 ? static_cast<int>(room) : 1;
 }
 
 int Listen(int port) {
@@ -74,7 +91,7 @@ int Listen(int port) {
     close(fd);
     return -1;
   }
-  if (listen(fd, 5) < 0) {
+  if (listen(fd, 511) < 0) {
     Say("listen() failed");
     close(fd);
     return -1;
@@ -137,19 +154,13 @@ int main(int argc, char** argv) {
   ReportNotice("vela_server serves port " + std::to_string(port) + "; " + DescribeEngine());
 
   ServerOptions options;
-  options.readTimeoutMs = ReadTimeoutMs();
-  for (;;) {
-    pollfd wait = {listener, POLLIN, 0};
-    if (poll(&wait, 1, 1000 * 1000) <= 0) continue;
-    int connection = accept(listener, nullptr, nullptr);
-    if (connection < 0) {
-      int error = errno;
-      Say("accept() failed");
-      if (const char* name = AcceptErrorName(error)) Say(name);
-      // Out of descriptors or buffers: give the system a moment.
-      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) usleep(100 * 1000);
-      continue;
-    }
-    ServeConnection(connection, options);
-  }
+  options.readTimeoutMs = TimeoutMs("VELA_READ_TIMEOUT_MS", options.readTimeoutMs);
+  options.idleTimeoutMs = TimeoutMs("VELA_IDLE_TIMEOUT_MS", options.idleTimeoutMs);
+  options.maxConnections = ConnectionBound(options.maxConnections);
+  int lower = TimeoutMs("VELA_MAX_CONNECTIONS", options.maxConnections);
+  if (lower < options.maxConnections) options.maxConnections = lower;
+  InstallStopHandlers();
+  int served = RunEventLoop(listener, options, &stopRequested);
+  close(listener);
+  return served;
 }

@@ -1,0 +1,85 @@
+// Prolog scanning: byte order mark, XML declaration, white space, comments
+// and processing instructions up to the first element or declaration.
+#include "engine/parse/PrologScan.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsAsciiNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+bool StartsWith(const char* data, std::size_t size, std::size_t at, const char* text) {
+  std::size_t n = std::strlen(text);
+  return size - at >= n && std::memcmp(data + at, text, n) == 0;
+}
+
+// Offset of `text` at or after `at`, or `size` when it does not occur.
+std::size_t Find(const char* data, std::size_t size, std::size_t at, const char* text) {
+  std::size_t n = std::strlen(text);
+  for (; at + n <= size; ++at)
+    if (data[at] == text[0] && std::memcmp(data + at, text, n) == 0) return at;
+  return size;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Encodings in which every byte below 0x80 is the ASCII character, so that
+// markup cannot hide behind the declaration.
+bool AsciiCompatible(const std::string& name) {
+  std::string lower = Lower(name);
+  return lower == "utf-8" || lower == "utf8" || lower == "us-ascii" || lower == "ascii" ||
+         lower == "latin1" || lower.compare(0, 9, "iso-8859-") == 0 || lower.compare(0, 7, "windows-") == 0;
+}
+
+// The XML declaration's encoding acceptable for the scan (none given is).
+bool DeclarationEncodingOk(const char* data, std::size_t begin, std::size_t end) {
+  std::string decl(data + begin, end - begin);
+  std::size_t at = decl.find("encoding");
+  if (at == std::string::npos) return true;
+  at = decl.find_first_of("\"'", at);
+  if (at == std::string::npos) return false;
+  std::size_t close = decl.find(decl[at], at + 1);
+  if (close == std::string::npos) return false;
+  return AsciiCompatible(decl.substr(at + 1, close - at - 1));
+}
+
+}  // namespace
+
+PrologKind ScanProlog(const char* data, std::size_t size) {
+  std::size_t at = 0;
+  if (StartsWith(data, size, 0, "\xEF\xBB\xBF")) at = 3;
+  bool first = true;
+  for (;;) {
+    while (at < size && IsSpace(data[at])) ++at;
+    if (at >= size) return PROLOG_PLAIN;  // no root element: the parser says so
+    if (data[at] != '<' || at + 1 >= size) return PROLOG_UNSURE;
+    char next = data[at + 1];
+    if (next == '?') {
+      std::size_t end = Find(data, size, at + 2, "?>");
+      if (end == size) return PROLOG_PLAIN;  // unterminated: not well-formed
+      if (first && StartsWith(data, size, at, "<?xml") && !DeclarationEncodingOk(data, at, end))
+        return PROLOG_UNSURE;
+      at = end + 2;
+    } else if (StartsWith(data, size, at, "<!--")) {
+      std::size_t end = Find(data, size, at + 4, "-->");
+      if (end == size) return PROLOG_PLAIN;
+      at = end + 3;
+    } else if (StartsWith(data, size, at, "<!DOCTYPE")) {
+      return PROLOG_DOCTYPE;
+    } else if (next == '!') {
+      return PROLOG_UNSURE;
+    } else {
+      return IsAsciiNameStart(next) ? PROLOG_PLAIN : PROLOG_UNSURE;
+    }
+    first = false;
+  }
+}

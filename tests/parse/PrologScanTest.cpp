@@ -1,0 +1,39 @@
+// Prolog scanning: which bodies are known to carry no document type
+// declaration, which carry one, and which it cannot tell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/parse/PrologScan.h"
+
+namespace {
+
+TEST(PrologScan, Kinds) {
+  const struct {
+    const char* what;
+    std::string body;
+    PrologKind kind;
+  } cases[] = {
+      {"element at once", "<s:Envelope/>", PROLOG_PLAIN},
+      {"declaration, space, comment, PI", "\xEF\xBB\xBF<?xml version='1.0' encoding=\"utf-8\"?>\r\n<!-- <!DOCTYPE x> -->"
+                                          "<?pi <!DOCTYPE?><_a/>", PROLOG_PLAIN},
+      {"latin encoding", "<?xml version='1.0' encoding='ISO-8859-1'?><a/>", PROLOG_PLAIN},
+      {"empty", "", PROLOG_PLAIN},
+      {"unterminated comment", "<!-- <!DOCTYPE a>", PROLOG_PLAIN},
+      {"doctype", "<!DOCTYPE a><a/>", PROLOG_DOCTYPE},
+      {"doctype after the rest", "<?xml version='1.0'?> <!--c--> <?p?>\n<!DOCTYPE a [<!ENTITY e 'x'>]><a/>",
+       PROLOG_DOCTYPE},
+      {"other declaration", "<!ELEMENT a ANY><a/>", PROLOG_UNSURE},
+      {"UTF-16 with mark", std::string("\xFF\xFE<\0a\0/\0>\0", 10), PROLOG_UNSURE},
+      {"UTF-16 without mark", std::string("<\0a\0/\0>\0", 8), PROLOG_UNSURE},
+      {"UTF-16 big end", std::string("\0<\0a\0/\0>", 8), PROLOG_UNSURE},
+      {"UTF-32", std::string("<\0\0\0a\0\0\0", 8), PROLOG_UNSURE},
+      {"encoding that may hide markup", "<?xml version='1.0' encoding='IBM037'?>\x4c\x5a", PROLOG_UNSURE},
+      {"encoding given without quotes", "<?xml version='1.0' encoding=utf-8?><a/>", PROLOG_UNSURE},
+      {"non-ASCII element name", "<\xC3\xA9/>", PROLOG_UNSURE},
+      {"text first", "hello", PROLOG_UNSURE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.kind, ScanProlog(c.body.data(), c.body.size())) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// One HTTP request through the engine: a transport record whose callbacks
+// gather the answer in memory, so that it can go out with a Content-Length
+// and without the engine ever waiting on a client.
+#ifndef VELA_SERVER_ENGINEEXCHANGE_H
+#define VELA_SERVER_ENGINEEXCHANGE_H
+
+#include <string>
+
+#include "transport/server/HttpRequestReader.h"
+
+// Serves `request` and appends the whole answer (head and body) to `out`.
+// `keepAlive` says which Connection field the head carries. Never throws.
+// The answer's status.
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out);
+
+// Appends a short text/plain answer for an HTTP error `status` to `out`;
+// `extra` holds further header fields, each ending in CRLF.
+void AnswerError(int status, bool keepAlive, std::string* out, const std::string& extra = std::string());
+
+#endif
