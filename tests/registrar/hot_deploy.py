@@ -298,8 +298,8 @@ def scenario_load(server, args):
             try:
                 status, text = post(conn, "/vela/mirrorone", body, action='"http://soapinterop.org/"')
             except (ConnectionResetError, http.client.RemoteDisconnected):
-                # Dropped before any answer came (a full listen queue of the
-                # one-connection-at-a-time server): counted, sent again.
+                # Dropped before any answer came: counted (a failure of its
+                # own), and sent again so the answers can still be checked.
                 with lock:
                     counts["resets"] += 1
                 conn.close()
@@ -342,8 +342,7 @@ def scenario_load(server, args):
           f"RSS after 10, 40, 70, 100 cycles: {rss} kB", flush=True)
     check(cycles_ok == 100, f"{cycles_ok} of 100 deploy/call/undeploy cycles held")
     check(counts["bad"] == 0 and counts["ok"] > 0, f"no failed or wrong answers for the others {bad_examples}")
-    if args.module:
-        check(counts["resets"] == 0, "no connection dropped by the multithreaded host")
+    check(counts["resets"] == 0, "no connection dropped before its answer")
     # Flat: 90 further cycles may not grow the server by more than the
     # sanitizer's quarantine of freed memory (8 MiB) holds.
     check(rss[-1] - rss[0] < 8192, "memory flat over the cycles")
