@@ -12,7 +12,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck disable=SC2086
 vela_install_packages $VELA_BUILD_PACKAGES \
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
-  php-cli php-soap libsoap-lite-perl wrk curl python3 python3-zeep chromium git
+  php-cli php-soap libsoap-lite-perl wrk curl python3 python3-zeep chromium git openssl
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS=${VELA_FUZZ_SECONDS:-30}

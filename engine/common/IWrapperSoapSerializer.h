@@ -81,6 +81,10 @@ public:
   // dimensions; otherwise nothing is added and the result is -1).
   virtual int AddOutputArrayParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType,
                                   const int* dimensions, int dimensionCount) = 0;
+  // The fault the request is answered with when the wrapper's Invoke fails:
+  // a Client (SOAP 1.2: Sender) fault when `sender` is true, otherwise a
+  // Server (Receiver) fault, with `reason` as its text. Returns 0.
+  virtual int SetServiceFault(bool sender, const VelaChar* reason) = 0;
 
   // Conveniences (not virtual).
   IWrapperSoapSerializer& operator<<(const VelaString& text) { return *this << text.c_str(); }

@@ -84,8 +84,25 @@ int AppScopePool::PutInstance(BasicHandler* instance, int libraryId) {
     } else {
       surplus = instance;  // the library already has its one instance
     }
+    if (idle && loader_.IsRetired(libraryId)) {
+      // The next request creates a fresh instance, if one ever comes.
+      surplus = slot.instance;
+      slots_.erase(libraryId);
+    }
   }
   if (idle) returned_.notify_all();
   if (surplus != nullptr) loader_.ReleaseInstance(surplus, libraryId);
   return SUCCESS;
+}
+
+void AppScopePool::Purge(int libraryId) {
+  BasicHandler* idle = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto found = slots_.find(libraryId);
+    if (found == slots_.end() || found->second.instance == nullptr || found->second.holds > 0) return;
+    idle = found->second.instance;
+    slots_.erase(found);
+  }
+  loader_.ReleaseInstance(idle, libraryId);
 }

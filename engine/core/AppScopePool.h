@@ -31,8 +31,11 @@ class AppScopePool {
   // for it until `deadline` (APP_SCOPE_BUSY after that).
   int WaitInstance(BasicHandler** out, int libraryId, const void* requester,
                    std::chrono::steady_clock::time_point deadline);
-  // Ends one hold of the instance; returns 0.
+  // Ends one hold of the instance; returns 0. The last hold of an instance
+  // whose library is retired destroys it.
   int PutInstance(BasicHandler* instance, int libraryId);
+  // Destroys the library's instance if no request holds it.
+  void Purge(int libraryId);
 
  private:
   struct Slot {

@@ -32,6 +32,7 @@ int Engine::Initialize() {
       parts_.deployment == nullptr) {
     return FAIL;
   }
+  state_ = parts_.deployment->Acquire();
   messageStore_.emplace();
   messageData_ = &*messageStore_;
   int result = parts_.serializers->Get(&serializer_);
@@ -50,13 +51,14 @@ void Engine::ReleaseMessageData() {
 }
 
 int Engine::InitializeHandlers(const VelaString& session, int protocol) {
-  const DeploymentConfig& deployment = *parts_.deployment;
+  if (!state_) return FAIL;
+  const DeploymentSnapshot& deployment = *state_;
   HandlerPool& pool = *parts_.handlers;
-  int result = pool.GetChain(&globalRequest_, deployment.GetGlobalRequestHandlers(), session, this);
+  int result = pool.GetChain(&globalRequest_, deployment.globalRequest.get(), session, this);
   if (result != SUCCESS) return result;
-  result = pool.GetChain(&globalResponse_, deployment.GetGlobalResponseHandlers(), session, this);
+  result = pool.GetChain(&globalResponse_, deployment.globalResponse.get(), session, this);
   if (result != SUCCESS) return result;
-  result = pool.GetChain(&transportRequest_, deployment.GetTransportRequestHandlers(protocol), session, this);
+  result = pool.GetChain(&transportRequest_, deployment.TransportRequestFlow(protocol), session, this);
   if (result != SUCCESS) return result;
-  return pool.GetChain(&transportResponse_, deployment.GetTransportResponseHandlers(protocol), session, this);
+  return pool.GetChain(&transportResponse_, deployment.TransportResponseFlow(protocol), session, this);
 }

@@ -9,11 +9,11 @@
 #include <vela/common/GDefine.h>
 
 #include "engine/core/MessageData.h"
+#include "engine/deploy/DeploymentConfig.h"
 
 struct TransportStream;
 class CallerAuthenticator;
 class DeSerializerPool;
-class DeploymentConfig;
 class HandlerChain;
 class HandlerPool;
 class SerializerPool;
@@ -41,8 +41,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Creates the message data and takes a serializer and a deserializer from
-  // their pools. 0; -1 without message data or pools; a pool's error code.
+  // Creates the message data, takes a serializer and a deserializer from
+  // their pools and the deployment state the whole request resolves from.
+  // 0; -1 without message data or pools; a pool's error code.
   virtual int Initialize();
   virtual void ReleaseMessageData();
   virtual int Process(TransportStream* stream) = 0;
@@ -54,6 +55,9 @@ class Engine {
 
  protected:
   EngineParts parts_;
+  // Held until the request ends: its services and flows stay whole even
+  // when a deploy publishes a new state meanwhile.
+  DeploymentState state_;
   SoapSerializer* serializer_ = nullptr;
   SoapDeSerializer* deserializer_ = nullptr;
   HandlerChain* globalRequest_ = nullptr;

@@ -30,10 +30,7 @@ std::once_flag g_authenticatorOnce;
 
 bool DeployedLibraryPath(int libraryId, std::string* path) {
   const DeploymentConfig* deployment = GetDeploymentConfig();
-  const VelaChar* found = deployment ? deployment->GetLibraryPath(libraryId) : nullptr;
-  if (found == nullptr) return false;
-  *path = found;
-  return true;
+  return deployment != nullptr && deployment->CopyLibraryPath(libraryId, path);
 }
 
 }  // namespace
@@ -49,6 +46,21 @@ void CreateEnginePools() {
   if (!g_handlers && g_application && g_request && g_session) {
     g_handlers = new (std::nothrow) HandlerPool(*g_application, *g_session, *g_request);
   }
+}
+
+void RetireLibraries(LibraryLoader& loader, AppScopePool& application, RequestScopePool& request,
+                     SessionScopePool& session, const std::set<int>& unused, const std::set<int>& used) {
+  loader.SetRetired(unused, used);
+  for (int id : unused) {
+    application.Purge(id);
+    request.Purge(id);
+    session.Purge(id);
+  }
+}
+
+void RetireUnusedLibraries(const std::set<int>& unused, const std::set<int>& used) {
+  if (g_loader && g_application && g_request && g_session)
+    RetireLibraries(*g_loader, *g_application, *g_request, *g_session, unused, used);
 }
 
 LibraryLoader* GetLibraryLoader() { return g_loader; }

@@ -5,6 +5,8 @@
 #ifndef VELA_CORE_ENGINEPOOLS_H
 #define VELA_CORE_ENGINEPOOLS_H
 
+#include <set>
+
 class LibraryLoader;
 class AppScopePool;
 class RequestScopePool;
@@ -27,6 +29,13 @@ SessionScopePool* GetSessionScopePool();
 DeSerializerPool* GetDeSerializerPool();
 SerializerPool* GetSerializerPool();
 HandlerPool* GetHandlerPool();
+// Retires the libraries a new deployment state no longer names and
+// destroys their idle instances in every scope pool; those it names are in
+// service again.
+void RetireLibraries(LibraryLoader& loader, AppScopePool& application, RequestScopePool& request,
+                     SessionScopePool& session, const std::set<int>& unused, const std::set<int>& used);
+// The same for the process-wide loader and pools.
+void RetireUnusedLibraries(const std::set<int>& unused, const std::set<int>& used);
 // Made on first use from the users file the engine configuration names.
 CallerAuthenticator* GetCallerAuthenticator();
 

@@ -104,6 +104,9 @@ int HandlerPool::GetChain(HandlerChain** out, const HandlerList* flow, const Vel
 int HandlerPool::ReturnChain(HandlerChain* chain, const VelaString& session) {
   if (chain == nullptr) return SUCCESS;
   for (const HandlerChain::Node& node : chain->Nodes()) {
+    // The options belong to the request's deployment state, which may be
+    // released once the request ends; an idle handler keeps none.
+    static_cast<PlainHandler*>(node.handler)->SetOptionList(nullptr);
     PutScoped(node.handler, node.scope, node.libraryId, session);
   }
   chain->Fini();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/core/PrivateLibraryCopy.h"
 #include "engine/log/Diagnostics.h"
 #include "platform/SharedLibrary.h"
 
@@ -33,7 +34,7 @@ int LibraryLoader::Load(int libraryId, Library** out) {
   // threads may race to load the same library; the loser's handle (the
   // same library, counted twice by the platform) is closed again.
   std::string error;
-  void* handle = LoadSharedLibrary(path, &error);
+  void* handle = LoadPrivateLibraryCopy(path, &error);
   if (handle == nullptr) {
     {
       std::lock_guard<PoolLock> hold(lock_);
@@ -128,6 +129,17 @@ int LibraryLoader::ReleaseInstance(BasicHandler* instance, int libraryId) {
   return SUCCESS;
 }
 
+void LibraryLoader::SetRetired(const std::set<int>& unused, const std::set<int>& used) {
+  std::lock_guard<std::mutex> hold(retiredLock_);
+  for (int id : used) retired_.erase(id);
+  for (int id : unused) retired_.insert(id);
+}
+
+bool LibraryLoader::IsRetired(int libraryId) {
+  std::lock_guard<std::mutex> hold(retiredLock_);
+  return retired_.count(libraryId) != 0;
+}
+
 int LibraryLoader::LoadCount() {
   std::lock_guard<PoolLock> hold(lock_);
   return loads_;
@@ -137,6 +149,12 @@ int LibraryLoader::InstanceCount(int libraryId) {
   std::lock_guard<PoolLock> hold(lock_);
   auto found = libraries_.find(libraryId);
   return found == libraries_.end() ? 0 : found->second.instances;
+}
+
+void* LibraryLoader::Handle(int libraryId) {
+  std::lock_guard<PoolLock> hold(lock_);
+  auto found = libraries_.find(libraryId);
+  return found == libraries_.end() ? nullptr : found->second.handle;
 }
 
 std::string LibraryLoader::LastError() {

@@ -1,13 +1,17 @@
 // Loads service and handler libraries on first use, keyed by library id, and
-// creates and destroys instances through their two exports. Libraries stay
-// loaded until the loader itself is destroyed. Thread-safe; library code
-// (loading, GetClassInstance, Init, Fini, DestroyInstance) runs without the
-// loader's lock, so a slow or re-entrant library never stalls other threads.
+// creates and destroys instances through their two exports. Each library is
+// loaded from a private copy of its file, so a file replaced or overwritten
+// later changes nothing in memory. Libraries stay loaded until the loader
+// itself is destroyed. Thread-safe; library code (loading, GetClassInstance,
+// Init, Fini, DestroyInstance) runs without the loader's lock, so a slow or
+// re-entrant library never stalls other threads.
 #ifndef VELA_CORE_LIBRARYLOADER_H
 #define VELA_CORE_LIBRARYLOADER_H
 
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <vela/common/BasicHandler.h>
@@ -38,10 +42,17 @@ class LibraryLoader {
   // 0 once the library's DestroyInstance had the instance; 5 for an unknown id.
   int ReleaseInstance(BasicHandler* instance, int libraryId);
 
+  // Libraries the deployment stopped naming (`unused`) are retired: the
+  // pools destroy instances handed back for them instead of keeping them
+  // idle. Those it names (`used`) are in service again.
+  void SetRetired(const std::set<int>& unused, const std::set<int>& used);
+  bool IsRetired(int libraryId);
+
   // Observation for tests and diagnostics.
   int LoadCount();                   // successful loads so far
   int InstanceCount(int libraryId);  // live instances made through the library
   std::string LastError();           // the platform's text of the last load failure
+  void* Handle(int libraryId);       // the loaded copy's handle, or null
 
  private:
   struct Library {
@@ -61,6 +72,8 @@ class LibraryLoader {
   std::map<int, Library> libraries_;
   int loads_ = 0;
   std::string lastError_;
+  std::mutex retiredLock_;
+  std::set<int> retired_;
 };
 
 #endif

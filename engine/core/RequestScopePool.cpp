@@ -30,9 +30,29 @@ int RequestScopePool::GetInstance(BasicHandler** out, int libraryId) {
 
 int RequestScopePool::PutInstance(BasicHandler* instance, int libraryId) {
   if (instance == nullptr) return SUCCESS;
-  std::lock_guard<PoolLock> hold(lock_);
-  idle_[libraryId].push_back(instance);
+  {
+    // Checked under the pool's lock: a purge that follows the retirement
+    // then finds every instance kept before it.
+    std::lock_guard<PoolLock> hold(lock_);
+    if (!loader_.IsRetired(libraryId)) {
+      idle_[libraryId].push_back(instance);
+      return SUCCESS;
+    }
+  }
+  loader_.ReleaseInstance(instance, libraryId);
   return SUCCESS;
+}
+
+void RequestScopePool::Purge(int libraryId) {
+  std::vector<BasicHandler*> idle;
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    auto found = idle_.find(libraryId);
+    if (found == idle_.end()) return;
+    idle.swap(found->second);
+    idle_.erase(found);
+  }
+  for (BasicHandler* instance : idle) loader_.ReleaseInstance(instance, libraryId);
 }
 
 int RequestScopePool::IdleCount(int libraryId) {

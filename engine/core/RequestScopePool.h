@@ -21,7 +21,10 @@ class RequestScopePool {
 
   // An idle instance, or a new one. 0 or a CreateInstance code.
   int GetInstance(BasicHandler** out, int libraryId);
+  // Keeps the instance idle, or destroys it when its library is retired.
   int PutInstance(BasicHandler* instance, int libraryId);
+  // Destroys every idle instance of the library.
+  void Purge(int libraryId);
 
   int IdleCount(int libraryId);
 

@@ -182,5 +182,7 @@ int ServeGetRequest(TransportStream* stream, const DeploymentConfig* deployment)
   bool withPrefix = requested == nullptr;
   std::string name = requested ? requested : "";
   if (!name.empty()) return SendWsdl(stream, name);
-  return SendServicePage(stream, deployment ? deployment->GetServices() : nullptr, withPrefix);
+  // The page is written from one state, held while it is written.
+  DeploymentState state = deployment ? deployment->Acquire() : DeploymentState();
+  return SendServicePage(stream, state ? state->services.get() : nullptr, withPrefix);
 }

@@ -75,8 +75,8 @@ ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
     return nullptr;
   }
   // Clients often send an intent URI as SOAPAction; the URL then names the service.
-  ServiceEntry* service = action.empty() ? nullptr : parts_.deployment->GetService(action);
-  if (service == nullptr && !uriName.empty()) service = parts_.deployment->GetService(uriName);
+  ServiceEntry* service = action.empty() ? nullptr : state_->Service(action);
+  if (service == nullptr && !uriName.empty()) service = state_->Service(uriName);
   if (service == nullptr) {
     UseRequestVersion();
     SetFault(FAULT_UNKNOWN_SERVICE);
@@ -222,8 +222,13 @@ int ServerEngine::Invoke(MessageData* message) {
   }
   if (stage <= 3) SetFault(FAULT_SERVICE_HANDLER);
   if (stage == 4) {
+    SoapFault* own = serializer_->TakeServiceFault();
     if (!notUnderstood.empty()) {
+      delete own;
       SetMustUnderstandFault(*serializer_, notUnderstood, deserializer_->GetVersion());
+    } else if (own != nullptr) {
+      // A service that said why it failed is answered with its own fault.
+      serializer_->SetFault(own);
     } else {
       // A service that failed over what it was sent blames the request.
       SetFault(deserializer_->InputFailed() ? FAULT_TYPE_MISMATCH : FAULT_SERVICE_FAILED);

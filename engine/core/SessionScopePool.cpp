@@ -50,9 +50,28 @@ int SessionScopePool::GetInstance(BasicHandler** out, int libraryId, const VelaS
 
 int SessionScopePool::PutInstance(BasicHandler* instance, int libraryId, const VelaString& session) {
   if (instance == nullptr) return SUCCESS;
-  std::lock_guard<PoolLock> hold(lock_);
-  libraries_[libraryId][session].push_back(instance);
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    if (!loader_.IsRetired(libraryId)) {
+      libraries_[libraryId][session].push_back(instance);
+      return SUCCESS;
+    }
+  }
+  loader_.ReleaseInstance(instance, libraryId);
   return SUCCESS;
+}
+
+void SessionScopePool::Purge(int libraryId) {
+  SessionLists lists;
+  {
+    std::lock_guard<PoolLock> hold(lock_);
+    auto found = libraries_.find(libraryId);
+    if (found == libraries_.end()) return;
+    lists.swap(found->second);
+    libraries_.erase(found);
+  }
+  for (auto& session : lists)
+    for (BasicHandler* instance : session.second) loader_.ReleaseInstance(instance, libraryId);
 }
 
 int SessionScopePool::IdleCount(int libraryId, const VelaString& session) {

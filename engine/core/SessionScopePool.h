@@ -22,7 +22,11 @@ class SessionScopePool {
   // The session's idle instance, else a spare one, else a new one.
   // 0 or a CreateInstance code.
   int GetInstance(BasicHandler** out, int libraryId, const VelaString& session);
+  // Keeps the instance for the session, or destroys it when its library
+  // is retired.
   int PutInstance(BasicHandler* instance, int libraryId, const VelaString& session);
+  // Destroys every idle instance of the library, of every session.
+  void Purge(int libraryId);
 
   int IdleCount(int libraryId, const VelaString& session);
 

@@ -1,36 +1,51 @@
 // Process-wide deployment: published states and their look-ups.
 #include "engine/deploy/DeploymentConfig.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/deploy/WsddReader.h"
 #include "engine/log/Diagnostics.h"
 
-namespace {
-
-const HandlerList* TransportFlow(const TransportHandlerMap* flows, int transport) {
-  if (!flows) return nullptr;
-  auto found = flows->find(transport);
-  return found == flows->end() ? nullptr : &found->second;
-}
-
-}  // namespace
-
-DeploymentConfig::DeploymentConfig() : current_(nullptr) {
-  std::lock_guard<std::mutex> lock(writeLock_);
-  Publish(std::unique_ptr<DeploymentSnapshot>(new DeploymentSnapshot));
-}
+DeploymentConfig::DeploymentConfig() : current_(std::make_shared<DeploymentSnapshot>()) {}
 
 DeploymentConfig::~DeploymentConfig() = default;
 
+DeploymentState DeploymentConfig::Acquire() const {
+  std::lock_guard<std::mutex> hold(stateLock_);
+  return current_;
+}
+
+const DeploymentSnapshot* DeploymentConfig::Current() const {
+  std::lock_guard<std::mutex> hold(stateLock_);
+  return current_.get();
+}
+
 void DeploymentConfig::Publish(std::unique_ptr<DeploymentSnapshot> next) {
-  for (auto& entry : next->created) entries_.push_back(std::move(entry));
-  next->created.clear();
-  current_.store(next.get(), std::memory_order_release);
-  states_.push_back(std::move(next));
+  DeploymentState published(std::move(next));
+  DeploymentState previous;
+  {
+    std::lock_guard<std::mutex> hold(stateLock_);
+    previous = current_;
+    current_ = published;
+  }
+  if (!listener_) return;
+  std::set<int> used = published->UsedLibraryIds();
+  std::set<int> before = previous->UsedLibraryIds();
+  std::set<int> unused;
+  std::set_difference(before.begin(), before.end(), used.begin(), used.end(), std::inserter(unused, unused.end()));
+  listener_(unused, used);
+}
+
+void DeploymentConfig::SetLibraryUseListener(LibraryUseListener listener) {
+  std::lock_guard<std::mutex> lock(writeLock_);
+  listener_ = std::move(listener);
 }
 
 int DeploymentConfig::LoadDeployment(const VelaString& path) {
   std::lock_guard<std::mutex> lock(writeLock_);
-  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Current()));
+  DeploymentState base = Acquire();
+  std::unique_ptr<DeploymentSnapshot> next = DeploymentSnapshot::Fresh(*base);
   next->descriptorPath = path;
   DescriptorProblems problems;
   int result = ReadDeploymentDescriptor(path, next.get(), &problems);
@@ -38,7 +53,7 @@ int DeploymentConfig::LoadDeployment(const VelaString& path) {
   // The first load is told in the start-up summary; later ones are reloads.
   bool reload = loads_++ > 0;
   if (result != SUCCESS) {
-    std::unique_ptr<DeploymentSnapshot> unchanged(new DeploymentSnapshot(*Current()));
+    std::unique_ptr<DeploymentSnapshot> unchanged(new DeploymentSnapshot(*base));
     unchanged->descriptorPath = path;
     Publish(std::move(unchanged));
     if (reload) ReportNotice("reload of " + path + " failed; the deployment stays as it was");
@@ -52,17 +67,12 @@ int DeploymentConfig::LoadDeployment(const VelaString& path) {
 
 const ServiceMap* DeploymentConfig::GetServices() const { return Current()->services.get(); }
 
-ServiceEntry* DeploymentConfig::GetService(const VelaString& name) const {
-  const ServiceMap* services = Current()->services.get();
-  if (!services) return nullptr;
-  auto found = services->find(name);
-  return found == services->end() ? nullptr : found->second;
-}
+ServiceEntry* DeploymentConfig::GetService(const VelaString& name) const { return Current()->Service(name); }
 
 void DeploymentConfig::AddService(ServiceEntry* service) {
   if (!service) return;
   std::lock_guard<std::mutex> lock(writeLock_);
-  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Current()));
+  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Acquire()));
   next->Adopt(service);
   next->AddService(service);
   Publish(std::move(next));
@@ -70,7 +80,7 @@ void DeploymentConfig::AddService(ServiceEntry* service) {
 
 int DeploymentConfig::RemoveService(const VelaString& name) {
   std::lock_guard<std::mutex> lock(writeLock_);
-  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Current()));
+  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Acquire()));
   if (!next->RemoveService(name)) return FAIL;
   Publish(std::move(next));
   return SUCCESS;
@@ -79,7 +89,7 @@ int DeploymentConfig::RemoveService(const VelaString& name) {
 void DeploymentConfig::AddHandler(bool global, bool request, HandlerEntry* handler, int transport) {
   if (!handler) return;
   std::lock_guard<std::mutex> lock(writeLock_);
-  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Current()));
+  std::unique_ptr<DeploymentSnapshot> next(new DeploymentSnapshot(*Acquire()));
   next->Adopt(handler);
   next->AddHandler(global, request, handler, transport);
   Publish(std::move(next));
@@ -94,15 +104,23 @@ const HandlerList* DeploymentConfig::GetGlobalResponseHandlers() const {
 }
 
 const HandlerList* DeploymentConfig::GetTransportRequestHandlers(int transport) const {
-  return TransportFlow(Current()->transportRequest.get(), transport);
+  return Current()->TransportRequestFlow(transport);
 }
 
 const HandlerList* DeploymentConfig::GetTransportResponseHandlers(int transport) const {
-  return TransportFlow(Current()->transportResponse.get(), transport);
+  return Current()->TransportResponseFlow(transport);
 }
 
 const VelaChar* DeploymentConfig::GetLibraryPath(int libraryId) const {
   return Current()->LibraryPath(libraryId);
 }
 
-VelaString DeploymentConfig::GetDescriptorPath() const { return Current()->descriptorPath; }
+bool DeploymentConfig::CopyLibraryPath(int libraryId, VelaString* path) const {
+  DeploymentState state = Acquire();
+  const VelaChar* found = state->LibraryPath(libraryId);
+  if (found == nullptr) return false;
+  *path = found;
+  return true;
+}
+
+VelaString DeploymentConfig::GetDescriptorPath() const { return Acquire()->descriptorPath; }

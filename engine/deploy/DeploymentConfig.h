@@ -2,29 +2,41 @@
 // from the deployment descriptor.
 //
 // Thread safety: every reader sees one complete, published state; loads and
-// changes build a new state and publish it at once. Entries, tables and
-// texts handed out stay valid until the process ends, also after a reload
-// replaced or removed them, so requests and pools may keep using them.
+// changes build a new state and publish it at once. A request takes the
+// current state once (Acquire) and resolves everything from it; a state is
+// released when its last holder lets go. The plain getters below read the
+// current state: what they return stays valid only until the next change,
+// so code that may run beside a change holds a state instead.
 #ifndef VELA_DEPLOY_DEPLOYMENTCONFIG_H
 #define VELA_DEPLOY_DEPLOYMENTCONFIG_H
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <set>
 
 #include <vela/common/IDeploymentAdmin.h>
 #include "engine/deploy/DeploymentSnapshot.h"
 
+typedef std::shared_ptr<const DeploymentSnapshot> DeploymentState;
+
 class DeploymentConfig : public IDeploymentAdmin {
  public:
+  // Told, after each change, which library ids the previous state named and
+  // the new one does not (`unused`) and which the new one names (`used`).
+  // Runs while changes are held off, never while a reader waits.
+  typedef std::function<void(const std::set<int>& unused, const std::set<int>& used)> LibraryUseListener;
+
   DeploymentConfig();
   ~DeploymentConfig() override;
   DeploymentConfig(const DeploymentConfig&) = delete;
   DeploymentConfig& operator=(const DeploymentConfig&) = delete;
 
-  // Reads the descriptor at `path` and adds what it declares: services of
-  // the same name are replaced, others stay. All or nothing: a descriptor
+  // The current state, kept alive for as long as the caller holds it.
+  DeploymentState Acquire() const;
+
+  // Replaces the deployment with what the descriptor at `path` declares
+  // (library ids of known paths are kept). All or nothing: a descriptor
   // that cannot be opened or is not well-formed changes nothing but the
   // remembered descriptor path, and gives -1. Otherwise 0.
   int LoadDeployment(const VelaString& path);
@@ -48,25 +60,32 @@ class DeploymentConfig : public IDeploymentAdmin {
 
   // Resolved path of the library with that id, or null.
   const VelaChar* GetLibraryPath(int libraryId) const;
+  // The same, copied out of the state it was found in; false when unknown.
+  bool CopyLibraryPath(int libraryId, VelaString* path) const;
   // Path given to the last LoadDeployment ("" before the first).
   VelaString GetDescriptorPath() const;
 
-  // IDeploymentAdmin
+  void SetLibraryUseListener(LibraryUseListener listener);
+
+  // IDeploymentAdmin. Both rewrite the descriptor (under a temporary name,
+  // renamed over the old file) with only the named service changed, then
+  // publish the state read back from it; on failure file and deployment
+  // stay as they were. Results are DeploymentAdminResult codes.
   int UnDeploy(VelaString serviceName) override;
   int Deploy(VelaString serviceName, VelaString className, VelaString* methods, int count) override;
 
  private:
-  const DeploymentSnapshot* Current() const { return current_.load(std::memory_order_acquire); }
+  const DeploymentSnapshot* Current() const;
   // Publishes `next` as the current state; caller holds writeLock_.
   void Publish(std::unique_ptr<DeploymentSnapshot> next);
 
+  // Serialises loads and changes.
   std::mutex writeLock_;
   int loads_ = 0;  // LoadDeployment calls so far; guarded by writeLock_
-  std::atomic<const DeploymentSnapshot*> current_;
-  // Every state ever published and every entry ever published: retired
-  // ones are kept because readers may still hold pointers into them.
-  std::vector<std::unique_ptr<DeploymentSnapshot>> states_;
-  std::vector<std::unique_ptr<HandlerEntry>> entries_;
+  // Guards the pointer to the current state (held only to copy or swap it).
+  mutable std::mutex stateLock_;
+  DeploymentState current_;
+  LibraryUseListener listener_;
 };
 
 #endif

@@ -51,18 +51,6 @@ void SplitList(const std::string& value, char separator, Add add) {
   if (start < value.size()) add(value.substr(start));
 }
 
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string Resolve(const std::string& folder, const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  return folder == "/" ? "/" + path : folder + "/" + path;
-}
-
 void InitializeParserOnce() {
   static std::once_flag once;
   std::call_once(once, [] { xercesc::XMLPlatformUtils::Initialize(); });
@@ -314,7 +302,7 @@ void WsddReader::HandlerParameter(const Attributes& attrs) {
 
 void WsddReader::AssignLibrary(HandlerEntry* entry, const std::string& path) {
   if (problems_) {
-    std::string resolved = Resolve(descriptorFolder_, path);
+    std::string resolved = ResolveLibraryPath(descriptorFolder_, path);
     struct stat info;
     if (path.empty())
       Problem("an empty library path");
@@ -324,7 +312,7 @@ void WsddReader::AssignLibrary(HandlerEntry* entry, const std::string& path) {
       Problem("library " + resolved + ": not a regular file");
   }
   entry->SetLibraryPath(path);
-  entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(Resolve(descriptorFolder_, path)));
+  entry->SetLibraryId(path.empty() ? 0 : deployment_->LibraryIdFor(ResolveLibraryPath(descriptorFolder_, path)));
 }
 
 namespace {
@@ -358,6 +346,18 @@ int ParseDescriptor(xercesc::InputSource* source, const std::string& folder,
 
 }  // namespace
 
+std::string DescriptorFolder(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string ResolveLibraryPath(const std::string& folder, const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return folder == "/" ? "/" + path : folder + "/" + path;
+}
+
 int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment,
                              DescriptorProblems* problems) {
   // Only a readable regular file is handed to the parser (it leaks on
@@ -383,7 +383,7 @@ int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deploy
   }
   xercesc::XMLString::release(&systemId);
   if (!source) return FAIL;
-  return ParseDescriptor(source.get(), FolderOf(path), deployment, path, problems);
+  return ParseDescriptor(source.get(), DescriptorFolder(path), deployment, path, problems);
 }
 
 int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,

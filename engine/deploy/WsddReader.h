@@ -81,6 +81,12 @@ class WsddReader : public xercesc::DefaultHandler {
 // cannot be read is one).
 int ReadDeploymentDescriptor(const std::string& path, DeploymentSnapshot* deployment,
                              DescriptorProblems* problems = nullptr);
+// The folder of the descriptor at `path` ("." for a bare file name).
+std::string DescriptorFolder(const std::string& path);
+// A library path as the descriptor writes it, resolved against the
+// descriptor's folder unless it is absolute.
+std::string ResolveLibraryPath(const std::string& folder, const std::string& path);
+
 // The same for a descriptor held in memory; relative library paths resolve
 // against `folder`.
 int ReadDeploymentDescriptorText(const char* data, size_t size, const std::string& folder,

@@ -7,6 +7,7 @@
 
 #include "engine/soap/ArrayStorage.h"
 #include "engine/soap/DateTimeCodec.h"
+#include "engine/soap/FaultTable.h"
 #include "engine/soap/FloatText.h"
 #include "engine/soap/SoapVersionTable.h"
 #include "engine/soap/XmlChars.h"
@@ -40,6 +41,7 @@ int SoapSerializer::Reset() {
     envelope_->SetBody(new SoapBody());
   }
   discarded_.clear();
+  serviceFault_.reset();
   sink_.reset();
   writer_.Trim(64 * 1024);
   prefixCount_ = 0;
@@ -138,6 +140,17 @@ int SoapSerializer::createSoapMethod(const VelaChar* localName, const VelaChar* 
   method->setPrefix(prefix);
   method->setUri(uri);
   return 0;
+}
+
+int SoapSerializer::SetServiceFault(bool sender, const VelaChar* reason) {
+  SoapFault* fault = GetSoapFault(sender ? FAULT_INVALID_CONTENT : FAULT_SERVICE_FAILED);
+  if (!fault) return FAIL;
+  // Fault texts are written as they stand.
+  VelaString text;
+  BasicTypeWriter::AppendEscaped(text, reason ? reason : "");
+  fault->SetFaultString(text.c_str());
+  serviceFault_.reset(fault);
+  return SUCCESS;
 }
 
 ISoapMethod* SoapSerializer::GetSoapMethod() {

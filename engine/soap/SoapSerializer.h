@@ -73,6 +73,7 @@ public:
   ISoapMethod* GetSoapMethod() override;
   int AddOutputArrayParam(const VelaChar* name, const ArrayRecord* pArray, XsdType elementType,
                           const int* dimensions, int dimensionCount) override;
+  int SetServiceFault(bool sender, const VelaChar* reason) override;
 
   IHeaderBlock* AddHeaderBlock() override;
 
@@ -87,6 +88,9 @@ public:
   int GetSoapVersion() const { return version_; }
   // The body owns the fault from then on. -1 without envelope or body.
   int SetFault(SoapFault* fault);
+  // The fault the service asked for (SetServiceFault), handed to the
+  // caller, or null.
+  SoapFault* TakeServiceFault() { return serviceFault_.release(); }
   // True when the response body will be a fault (no method element set):
   // the transport answers such a response with status 500.
   bool IsFault() const;
@@ -121,6 +125,7 @@ private:
   int prefixCount_;
   char prefix_[64];
   std::unique_ptr<SoapEnvelope> envelope_;
+  std::unique_ptr<SoapFault> serviceFault_;
   int version_;
   char buffer_[kBufferSize];
   int fill_;

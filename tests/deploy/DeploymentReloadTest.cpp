@@ -1,5 +1,6 @@
-// Reloading a deployment: library ids survive, replaced entries stay valid,
-// readers on other threads always see a whole deployment.
+// Reloading a deployment: a reload replaces what was there, library ids
+// survive (a replaced library file gets a new one), states are released
+// once nobody holds them, readers always see a whole deployment.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,13 +50,14 @@ TEST(DeploymentReload, ReloadsAndProblemsAreTold) {
   EXPECT_TRUE(located);
 }
 
-TEST(DeploymentReload, KnownLibrariesKeepTheirIds) {
+TEST(DeploymentReload, KnownLibrariesKeepTheirIdsAndTheFileAloneCounts) {
   TempFolder folder;
   std::string path = folder.Path() + "/server.wsdd";
   DeploymentConfig deployment;
   folder.Write("server.wsdd", Descriptor({{"A", "/l/a.so"}, {"B", "/l/b.so"}, {"C", "/l/c.so"}}));
   ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
-  ServiceEntry* oldB = deployment.GetService("B");
+  DeploymentState before = deployment.Acquire();
+  ServiceEntry* oldB = before->Service("B");
   ASSERT_EQ(2, oldB->GetLibraryId());
 
   // The new descriptor drops a.so, names b.so for another service first and
@@ -70,27 +72,89 @@ TEST(DeploymentReload, KnownLibrariesKeepTheirIds) {
   EXPECT_STREQ("/l/a.so", deployment.GetLibraryPath(1));
   EXPECT_STREQ("/l/b.so", deployment.GetLibraryPath(2));
   EXPECT_STREQ("/l/d.so", deployment.GetLibraryPath(4));
-  // A is not in the file but stays deployed: a load adds to the deployment.
-  EXPECT_NE(nullptr, deployment.GetService("A"));
+  // A is not in the file any more, so it is not deployed any more.
+  EXPECT_EQ(nullptr, deployment.GetService("A"));
+  EXPECT_EQ(4u, deployment.GetServices()->size());
 
-  // The entry B had before the reload is still whole for those holding it.
+  // The state held from before the reload is whole and unchanged.
   EXPECT_NE(oldB, deployment.GetService("B"));
   EXPECT_EQ("B", oldB->GetName());
   EXPECT_TRUE(oldB->IsAllowedMethod("m"));
+  EXPECT_NE(nullptr, before->Service("A"));
 }
 
-TEST(DeploymentReload, RemovedEntriesStayValid) {
+// Loading one descriptor three times gives its flows once, not three times.
+TEST(DeploymentReload, ReloadReplacesFlowsInsteadOfAddingThem) {
+  TempFolder folder;
+  std::string path = folder.Write(
+      "server.wsdd",
+      "<deployment><globalConfiguration><requestFlow><handler type=\"g1\"/></requestFlow>"
+      "<responseFlow><handler type=\"g2\"/></responseFlow></globalConfiguration>"
+      "<transport name=\"http\"><requestFlow><handler type=\"t1\"/></requestFlow></transport>"
+      "<service name=\"S\"><parameter name=\"className\" value=\"s\"/></service></deployment>");
   DeploymentConfig deployment;
-  ServiceEntry* service = new ServiceEntry;
-  service->SetName("Gone");
-  service->AddHandler(true, new HandlerEntry);
-  deployment.AddService(service);
-  const ServiceMap* before = deployment.GetServices();
-  ASSERT_EQ(SUCCESS, deployment.RemoveService("Gone"));
-  EXPECT_EQ("Gone", service->GetName());
-  EXPECT_EQ(1u, service->GetRequestHandlers()->size());
-  // A table handed out earlier is a whole, unchanged picture.
-  EXPECT_EQ(1u, before->size());
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_EQ(1u, deployment.GetGlobalRequestHandlers()->size());
+  EXPECT_EQ(1u, deployment.GetGlobalResponseHandlers()->size());
+  EXPECT_EQ(1u, deployment.GetTransportRequestHandlers(TRANSPORT_HTTP)->size());
+  EXPECT_EQ(1u, deployment.GetServices()->size());
+}
+
+TEST(DeploymentReload, StatesAreReleasedWhenTheLastHolderLetsGo) {
+  TempFolder folder;
+  std::string path = folder.Write("server.wsdd", Descriptor({{"A", "/l/a.so"}}));
+  DeploymentConfig deployment;
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  DeploymentState held = deployment.Acquire();
+  std::weak_ptr<const DeploymentSnapshot> watched = held;
+  std::weak_ptr<const DeploymentSnapshot> unheld = deployment.Acquire();
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_FALSE(watched.expired());
+  held.reset();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(unheld.expired());
+  // Many reloads keep no more than the current state.
+  std::weak_ptr<const DeploymentSnapshot> current = deployment.Acquire();
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_TRUE(current.expired());
+}
+
+TEST(DeploymentReload, ReplacedLibraryFileGetsANewId) {
+  TempFolder folder;
+  std::string library = folder.Write("libx.so", "first");
+  std::string path = folder.Write("server.wsdd", Descriptor({{"X", "libx.so"}}));
+  DeploymentConfig deployment;
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  const int first = deployment.GetService("X")->GetLibraryId();
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_EQ(first, deployment.GetService("X")->GetLibraryId());
+
+  // A new file at the same path (as an install renames it into place).
+  std::string fresh = folder.Write("libx.so.new", "second, longer");
+  ASSERT_EQ(0, rename(fresh.c_str(), library.c_str()));
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  const int second = deployment.GetService("X")->GetLibraryId();
+  EXPECT_NE(first, second);
+  EXPECT_STREQ(library.c_str(), deployment.GetLibraryPath(second));
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  EXPECT_EQ(second, deployment.GetService("X")->GetLibraryId());
+}
+
+TEST(DeploymentReload, ListenerHearsWhichLibrariesWentOutOfUse) {
+  TempFolder folder;
+  std::string path = folder.Write("server.wsdd", Descriptor({{"A", "/l/a.so"}, {"B", "/l/b.so"}}));
+  DeploymentConfig deployment;
+  std::vector<std::pair<std::set<int>, std::set<int>>> heard;
+  deployment.SetLibraryUseListener(
+      [&heard](const std::set<int>& unused, const std::set<int>& used) { heard.emplace_back(unused, used); });
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  folder.Write("server.wsdd", Descriptor({{"B", "/l/b.so"}, {"C", "/l/c.so"}}));
+  ASSERT_EQ(SUCCESS, deployment.LoadDeployment(path));
+  ASSERT_EQ(2u, heard.size());
+  EXPECT_EQ((std::set<int>{}), heard[0].first);
+  EXPECT_EQ((std::set<int>{1, 2}), heard[0].second);
+  EXPECT_EQ((std::set<int>{1}), heard[1].first);
+  EXPECT_EQ((std::set<int>{2, 3}), heard[1].second);
 }
 
 TEST(DeploymentReload, ReadersDuringReloadsSeeWholeDeployments) {
@@ -106,13 +170,15 @@ TEST(DeploymentReload, ReadersDuringReloadsSeeWholeDeployments) {
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([&] {
       while (!stop.load()) {
-        const ServiceMap* services = deployment.GetServices();
-        if (!services || services->count("A") == 0 || services->count("B") == 0) faults++;
+        DeploymentState state = deployment.Acquire();
+        const ServiceMap* services = state->services.get();
+        if (!services || services->size() != 2 || services->count("B") == 0) {
+          faults++;
+          continue;
+        }
         for (const auto& item : *services)
-          if (!item.second->IsAllowedMethod("m") || !deployment.GetLibraryPath(item.second->GetLibraryId()))
-            faults++;
-        ServiceEntry* b = deployment.GetService("B");
-        if (!b || b->GetLibraryId() != 2) faults++;
+          if (!item.second->IsAllowedMethod("m") || !state->LibraryPath(item.second->GetLibraryId())) faults++;
+        if (state->Service("B")->GetLibraryId() != 2) faults++;
       }
     });
   }
@@ -120,7 +186,7 @@ TEST(DeploymentReload, ReadersDuringReloadsSeeWholeDeployments) {
   stop.store(true);
   for (auto& reader : readers) reader.join();
   EXPECT_EQ(0, faults.load());
-  EXPECT_EQ(3u, deployment.GetServices()->size());
+  EXPECT_EQ(2u, deployment.GetServices()->size());
 }
 
 }  // namespace

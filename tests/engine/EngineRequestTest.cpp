@@ -17,6 +17,7 @@
 #include "engine/core/AppScopePool.h"
 #include "engine/core/CallerAuthenticator.h"
 #include "engine/core/DeSerializerPool.h"
+#include "engine/core/EnginePools.h"
 #include "engine/core/HandlerPool.h"
 #include "engine/core/LibraryLoader.h"
 #include "engine/core/MessageData.h"
@@ -109,7 +110,7 @@ class EngineRequest : public ::testing::Test {
     for (const std::string& file : extraFiles) std::remove(file.c_str());
   }
 
-  // Adds the services of another descriptor to the deployment.
+  // Replaces the deployment with another descriptor's.
   void AddDeployment(const std::string& text) {
     std::string path = descriptor + ".more";
     std::ofstream(path) << text;
@@ -331,6 +332,79 @@ TEST_F(BareEngineRequest, ReloadsKeepLibraryIdentityWhileRequestsRun) {
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(0, wrong.load());
   EXPECT_EQ(echoId, deployment.GetService("Echo")->GetLibraryId());
+}
+
+class HotDeployRequest : public BareEngineRequest {
+ protected:
+  HotDeployRequest() {
+    deployment.SetLibraryUseListener([this](const std::set<int>& unused, const std::set<int>& used) {
+      RetireLibraries(loader, application, request, session, unused, used);
+    });
+  }
+  std::string Scoped(const std::string& name, const std::string& library, const char* scope) {
+    return "<service name=\"" + name + "\"><parameter name=\"className\" value=\"" + library +
+           "\"/><parameter name=\"scope\" value=\"" + scope +
+           "\"/><parameter name=\"allowedMethods\" value=\"echoString\"/></service>";
+  }
+};
+
+// A service taken out of the deployment leaves no instance behind in any
+// scope, also when a request still held one while it went.
+TEST_F(HotDeployRequest, UndeployedServiceLeavesNoInstances) {
+  for (const char* scope : {"application", "session", "request"}) {
+    const std::string library = CopyLibrary(ENGINE_ANSWER_LIB, scope);
+    AddDeployment("<deployment>" + Scoped("Echo", library, scope) + "</deployment>");
+    Exchange call;
+    call.body = EchoCall("x");
+    ASSERT_EQ(0, Serve(&call)) << scope;
+    const int id = deployment.GetService("Echo")->GetLibraryId();
+    const int code = deployment.GetService("Echo")->GetScope();
+    EXPECT_EQ(1, loader.InstanceCount(id)) << scope;
+    // A request still running when the service goes.
+    BasicHandler* held = nullptr;
+    ASSERT_EQ(0, handlers.GetScoped(&held, code, id, "other", this)) << scope;
+
+    AddDeployment("<deployment/>");
+    EXPECT_EQ(1, loader.InstanceCount(id)) << scope;  // the one still held
+    handlers.PutScoped(held, code, id, "other");
+    EXPECT_EQ(0, loader.InstanceCount(id)) << scope;
+
+    // Deployed again, the library serves again and keeps its instances.
+    AddDeployment("<deployment>" + Scoped("Echo", library, scope) + "</deployment>");
+    Exchange again;
+    again.body = EchoCall("again");
+    ASSERT_EQ(0, Serve(&again)) << scope;
+    EXPECT_NE(std::string::npos, again.answer.find(">again<")) << again.answer;
+    EXPECT_EQ(id, deployment.GetService("Echo")->GetLibraryId()) << scope;
+    EXPECT_EQ(1, loader.InstanceCount(id)) << scope;
+  }
+}
+
+// A library file overwritten in place changes nothing in the running
+// engine; once the deployment is reloaded, the new code answers.
+TEST_F(HotDeployRequest, ReplacedLibraryRunsItsNewCodeAfterAReload) {
+  const std::string library = CopyLibrary(ENGINE_ANSWER_LIB, "swapped");
+  const std::string descriptor = "<deployment>" + Scoped("Echo", library, "request") + "</deployment>";
+  AddDeployment(descriptor);
+  Exchange call;
+  call.body = EchoCall("old");
+  ASSERT_EQ(0, Serve(&call));
+  ASSERT_NE(std::string::npos, call.answer.find(">old<"));
+
+  {
+    std::ifstream in(ENGINE_FAILSERVICE_LIB, std::ios::binary);
+    std::ofstream(library, std::ios::binary | std::ios::trunc) << in.rdbuf();
+  }
+  Exchange same;
+  same.body = EchoCall("still");
+  ASSERT_EQ(0, Serve(&same));
+  EXPECT_NE(std::string::npos, same.answer.find(">still<")) << same.answer;
+
+  AddDeployment(descriptor);
+  Exchange fresh;
+  fresh.body = EchoCall("new");
+  Serve(&fresh);
+  EXPECT_NE(std::string::npos, fresh.answer.find("Webservice failed")) << fresh.answer;
 }
 
 TEST_F(EngineRequest, MissingCallbackWritesNothing) {

@@ -116,19 +116,23 @@ TEST_F(Pools, CreateInstanceFailureCodes) {
 TEST_F(Pools, LibraryWithoutDestroyInstanceIsNotKeptLoaded) {
   BasicHandler* out = nullptr;
   EXPECT_EQ(3, loader.CreateInstance(kNoDestroy, &out));
-  EXPECT_EQ(nullptr, dlopen(ENGINE_NODESTROY_LIB, RTLD_NOW | RTLD_NOLOAD));
+  EXPECT_EQ(nullptr, loader.Handle(kNoDestroy));
+  // Nothing of the library (loaded from a private copy) stays mapped.
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) EXPECT_EQ(std::string::npos, line.find("libengine_nodestroy.so")) << line;
 }
 
 TEST_F(Pools, RefusedInitIsFinishedAndDestroyed) {
   BasicHandler* out = nullptr;
   ASSERT_EQ(1, loader.CreateInstance(kInitFails, &out));
-  void* same = dlopen(ENGINE_INITFAILS_LIB, RTLD_NOW | RTLD_NOLOAD);
+  // The library is loaded from a private copy: its handle is the loader's.
+  void* same = loader.Handle(kInitFails);
   ASSERT_NE(nullptr, same);
   auto fini = reinterpret_cast<int (*)()>(dlsym(same, "InitFailsFiniCalls"));
   auto live = reinterpret_cast<int (*)()>(dlsym(same, "InitFailsLive"));
   EXPECT_EQ(1, fini());
   EXPECT_EQ(0, live());
-  dlclose(same);
 }
 
 TEST_F(Pools, UnloadableLibraryIsTriedAgain) {
@@ -208,10 +212,10 @@ TEST_F(Pools, LibraryCodeRunsWithoutPoolLocks) {
   void (*open)() = nullptr;
   for (int i = 0; i < 2000 && (waiting == nullptr || waiting() == 0); ++i) {
     if (waiting == nullptr) {
-      if (void* library = dlopen(ENGINE_GATED_LIB, RTLD_NOW | RTLD_NOLOAD)) {
+      // Loaded from a private copy: the loader has the handle.
+      if (void* library = loader.Handle(kGated)) {
         waiting = reinterpret_cast<int (*)()>(dlsym(library, "GatedWaiting"));
         open = reinterpret_cast<void (*)()>(dlsym(library, "GatedOpen"));
-        dlclose(library);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,6 +5,7 @@ neither configuring nor building changes anything in the source tree.
 
 usage: build_trees.py CMAKE SOURCE_DIR THIS_BUILD_DIR OTHER_BUILD_DIR"""
 import os
+import re
 import subprocess
 import sys
 
@@ -23,6 +24,18 @@ def source_state(source):
     return (status.stdout if status.returncode == 0 else None), listing
 
 
+def mapped_library(line):
+    """The library file a maps line stands for. The engine maps a private
+    copy beside the library (".NAME.vela-PID-XXXXXX", unlinked at once),
+    which stands for NAME in the same folder."""
+    path = line.split(None, 5)[-1].strip()
+    if path.endswith(" (deleted)"):
+        path = path[:-len(" (deleted)")]
+    folder, name = os.path.split(path)
+    copy = re.match(r"\.(.+)\.vela-\d+-\w{6}$", name)
+    return os.path.join(folder, copy.group(1)) if copy else path
+
+
 def loaded_libraries(pid):
     """Paths of the mirror libraries mapped by `pid` and its children."""
     pids = [pid]
@@ -35,7 +48,7 @@ def loaded_libraries(pid):
     for p in pids:
         try:
             with open(f"/proc/{p}/maps") as f:
-                paths |= {line.split()[-1] for line in f if "libmirror" in line}
+                paths |= {mapped_library(line) for line in f if "libmirror" in line}
         except OSError:
             pass
     return paths
