@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/soap/BasicTypeWriter.h"
 #include "engine/soap/FaultCode.h"
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/HeaderBlock.h"
@@ -27,16 +28,8 @@ std::string Trimmed(const char* text) {
 
 // Names and URIs come from the request: markup characters become entities.
 std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  VelaString out;
+  BasicTypeWriter::AppendEscaped(out, text.c_str());
   return out;
 }
 
