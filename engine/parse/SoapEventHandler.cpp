@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "engine/parse/ArrayTypeText.h"
@@ -39,29 +39,7 @@ const char16_t kSoap12Enc[] = u"http://www.w3.org/2003/05/soap-encoding";
 
 bool Eq(const XMLCh* a, const char16_t* b) { return XMLString::equals(a, b); }
 
-bool IsSchemaInstance(const XMLCh* uri) {
-  return Eq(uri, u"http://www.w3.org/2001/XMLSchema-instance") ||
-         Eq(uri, u"http://www.w3.org/1999/XMLSchema-instance") ||
-         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema-instance");
-}
-bool IsSchema(const XMLCh* uri) {
-  return Eq(uri, u"http://www.w3.org/2001/XMLSchema") ||
-         Eq(uri, u"http://www.w3.org/1999/XMLSchema") ||
-         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema");
-}
-bool IsEncoding(const XMLCh* uri) {
-  return Eq(uri, kEnc200106) || Eq(uri, kSoap11Enc) || Eq(uri, kSoap12Enc);
-}
-
-// Text before the first ':' of a qualified name, "" without one.
-std::string PrefixOf(const XMLCh* qname) {
-  std::string prefix;
-  if (qname == nullptr) return prefix;
-  const XMLCh* p = qname;
-  while (*p != 0 && *p != u':') ++p;
-  if (*p == u':') AppendUtf8(qname, static_cast<std::size_t>(p - qname), prefix);
-  return prefix;
-}
+const char16_t kXmlns[] = u"xmlns";
 
 bool IsTrue(const XMLCh* value) {
   if (value == nullptr) return false;
@@ -159,49 +137,93 @@ int SoapEventHandler::Finish() {
   return -1;
 }
 
-// ---- prefix map ----
+// ---- namespaces ----
 
-void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) {
-  // Lookups scan the declarations in scope; real requests have a few dozen.
-  if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
-  if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
-  ++prefixGeneration_;
-  auto& entry = prefixes_[prefixCount_++];
-  entry.first.assign(prefix ? prefix : u"");
-  entry.second.assign(uri ? uri : u"");
+SoapEventHandler::UriKind SoapEventHandler::Classify(const XMLCh* uri) {
+  if (uri == nullptr || *uri == 0) return URI_NONE;
+  static const struct {
+    const char16_t* uri;
+    UriKind kind;
+  } kKnown[] = {
+      {u"http://www.w3.org/2001/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/1999/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/2000/10/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/2001/XMLSchema", URI_XSD},
+      {u"http://www.w3.org/1999/XMLSchema", URI_XSD},
+      {u"http://www.w3.org/2000/10/XMLSchema", URI_XSD},
+      {kEnc200106, URI_ENC},
+      {kSoap11Enc, URI_ENC},
+      {kSoap12Enc, URI_ENC12},
+      {kSoap11Envelope, URI_ENV11},
+      {kSoap12Envelope, URI_ENV12},
+  };
+  for (const auto& known : kKnown)
+    if (Eq(uri, known.uri)) return known.kind;
+  return URI_OTHER;
 }
 
-void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
-  ++prefixGeneration_;
-  const XMLCh* p = prefix ? prefix : u"";
-  for (std::size_t i = prefixCount_; i-- > 0;) {
-    if (prefixes_[i].first != p) continue;
-    // Declarations end in reverse order, so this is nearly always the last one.
-    if (i + 1 != prefixCount_) std::rotate(prefixes_.begin() + i, prefixes_.begin() + i + 1,
-                                           prefixes_.begin() + prefixCount_);
-    --prefixCount_;
-    return;
+SoapEventHandler::UriKind SoapEventHandler::LearnKind(const XmlStartTag& tag, unsigned int id) {
+  UriKind kind = Classify(tag.reader->UriText(id));
+  // Ids are small and dense: the scanner numbers the namespaces one by one.
+  if (id < 4096) {
+    if (id >= uriKinds_.size()) uriKinds_.resize(id + 1, URI_UNSEEN);
+    uriKinds_[id] = kind;
+  }
+  return kind;
+}
+
+void SoapEventHandler::StartDocument() { uriKinds_.clear(); }
+
+bool SoapEventHandler::IsNamespaceDecl(const XMLAttr& attr) {
+  const XMLCh* prefix = attr.getPrefix();
+  if (prefix != nullptr && *prefix != 0) return prefix[0] == u'x' && Eq(prefix, kXmlns);
+  const XMLCh* name = attr.getName();
+  return name[0] == u'x' && Eq(name, kXmlns);
+}
+
+void SoapEventHandler::ReadNamespaceDecls(const XmlStartTag& tag) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (!IsNamespaceDecl(attr)) continue;
+    // Lookups scan the declarations in scope; real requests have a few dozen.
+    if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
+    if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
+    ++prefixGeneration_;
+    PrefixDecl& entry = prefixes_[prefixCount_++];
+    const XMLCh* prefix = attr.getPrefix();
+    entry.prefix.assign(prefix != nullptr && *prefix != 0 ? attr.getName() : u"");
+    entry.uri.assign(attr.getValue());
+    entry.kind = Classify(attr.getValue());
+    entry.depth = depth_;
   }
 }
 
-const std::u16string* SoapEventHandler::LookupPrefix(std::u16string_view prefix) const {
+// Declarations leave scope with the element that made them.
+void SoapEventHandler::EndNamespaceDecls() {
+  if (prefixCount_ == 0 || prefixes_[prefixCount_ - 1].depth < depth_) return;
+  ++prefixGeneration_;
+  while (prefixCount_ > 0 && prefixes_[prefixCount_ - 1].depth >= depth_) --prefixCount_;
+}
+
+const SoapEventHandler::PrefixDecl* SoapEventHandler::LookupPrefix(std::u16string_view prefix) const {
   for (std::size_t i = prefixCount_; i-- > 0;)
-    if (prefixes_[i].first == prefix) return &prefixes_[i].second;
+    if (prefixes_[i].prefix == prefix) return &prefixes_[i];
   return nullptr;
 }
 
 // ---- elements ----
 
-void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                                    const Attributes& attrs) {
+void SoapEventHandler::StartElement(const XmlStartTag& tag) {
   if (++depth_ > kMaxDepth) Stop("elements nested too deeply");
+  if (tag.attrCount != 0) ReadNamespaceDecls(tag);
+  const XMLCh* localname = tag.localName;
   switch (state_) {
     case ENVELOPE_EXPECTED:
       if (!Eq(localname, kEnvelope)) {
         rootIsEnvelope_ = false;
         Stop("the root element is not an Envelope");
       }
-      StartEnvelope(uri, localname, qname, attrs);
+      StartEnvelope(tag);
       state_ = IN_ENVELOPE;
       return;
     case IN_ENVELOPE:
@@ -225,7 +247,7 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
       }
       return;
     case IN_HEADER:
-      StartHeaderElement(uri, localname, qname, attrs);
+      StartHeaderElement(tag);
       return;
     case IN_BODY:
       if (frames_.empty()) {
@@ -233,21 +255,22 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
         // refers to (multiRef, or any element with an id once a method exists).
         bool independent = Eq(localname, kMultiRef);
         if (!independent && method_ != nullptr) {
-          for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XMLCh* an = attrs.getLocalName(i);
-            const XMLCh* au = attrs.getURI(i);
-            if (Eq(an, u"id") && (au == nullptr || *au == 0 || Eq(au, kSoap12Enc))) independent = true;
+          for (std::size_t i = 0; i < tag.attrCount; ++i) {
+            const XMLAttr& attr = tag.Attr(i);
+            if (!Eq(attr.getName(), u"id") || IsNamespaceDecl(attr)) continue;
+            UriKind kind = KindOf(tag, attr.getURIId());
+            if (kind == URI_NONE || kind == URI_ENC12) independent = true;
           }
         }
         if (independent) {
-          StartParam(localname, attrs, true);
+          StartParam(tag, true);
         } else {
           // A second method would run with the first one's parameters.
           if (method_ != nullptr) Stop("more than one method in the Body");
-          StartMethod(uri, localname, qname);
+          StartMethod(tag);
         }
       } else {
-        StartParam(localname, attrs, false);
+        StartParam(tag, false);
       }
       return;
     case SKIPPING:
@@ -255,7 +278,8 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
   }
 }
 
-void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
+void SoapEventHandler::EndElement() {
+  if (prefixCount_ != 0) EndNamespaceDecls();
   int depth = depth_--;
   switch (state_) {
     case ENVELOPE_EXPECTED:
@@ -302,7 +326,7 @@ void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
   }
 }
 
-void SoapEventHandler::characters(const XMLCh* chars, const XMLSize_t length) {
+void SoapEventHandler::Characters(const XMLCh* chars, std::size_t length) {
   if (state_ == IN_BODY) {
     if (!frames_.empty() && frames_.back().pending) pending_.text.append(chars, length);
   } else if (state_ == IN_HEADER) {
@@ -310,34 +334,35 @@ void SoapEventHandler::characters(const XMLCh* chars, const XMLSize_t length) {
   }
 }
 
-void SoapEventHandler::StartEnvelope(const XMLCh* uri, const XMLCh*, const XMLCh* qname,
-                                     const Attributes& attrs) {
+void SoapEventHandler::StartEnvelope(const XmlStartTag& tag) {
   envelope_.reset(new SoapEnvelope());
-  std::string prefix = PrefixOf(qname);
+  std::string prefix = ToUtf8(tag.prefix);
   envelope_->SetPrefix(prefix.c_str());
-  std::string nsUri = ToUtf8(uri);
+  std::string nsUri = ToUtf8(tag.Uri());
   envelope_->AddNamespaceDecl(new Attribute("", prefix.c_str(), "", nsUri.c_str()));
-  if (Eq(uri, kSoap11Envelope)) {
+  UriKind kind = KindOf(tag, tag.uriId);
+  if (kind == URI_ENV11) {
     version_ = 0;
-  } else if (Eq(uri, kSoap12Envelope)) {
+  } else if (kind == URI_ENV12) {
     version_ = 1;
   } else {
     version_ = 2;
   }
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    envelope_->AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(),
-                                          ToUtf8(attrs.getQName(i)).c_str(),
-                                          ToUtf8(attrs.getURI(i)).c_str(),
-                                          ToUtf8(attrs.getValue(i)).c_str()));
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (IsNamespaceDecl(attr)) continue;
+    envelope_->AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getQName()).c_str(),
+                                          ToUtf8(tag.reader->UriText(attr.getURIId())).c_str(),
+                                          ToUtf8(attr.getValue()).c_str()));
   }
 }
 
-void SoapEventHandler::StartMethod(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
+void SoapEventHandler::StartMethod(const XmlStartTag& tag) {
   SoapMethod* method = new SoapMethod();
-  std::string prefix = PrefixOf(qname);
-  if (!prefix.empty()) method->setPrefix(prefix.c_str());
+  if (*tag.prefix != 0) method->setPrefix(ToUtf8(tag.prefix).c_str());
+  const XMLCh* uri = tag.Uri();
   if (uri != nullptr && *uri != 0) method->setUri(ToUtf8(uri).c_str());
-  method->setLocalName(ToUtf8(localname).c_str());
+  method->setLocalName(ToUtf8(tag.localName).c_str());
   body_->SetMethod(method);
   method_ = method;
   Frame f;
@@ -347,7 +372,8 @@ void SoapEventHandler::StartMethod(const XMLCh* uri, const XMLCh* localname, con
 
 // ---- parameters ----
 
-void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attrs, bool independent) {
+void SoapEventHandler::StartParam(const XmlStartTag& tag, bool independent) {
+  const XMLCh* localname = tag.localName;
   if (!frames_.empty()) {
     Frame& parent = frames_.back();
     if (parent.kind == FRAME_PARAM && parent.pending) {
@@ -365,7 +391,7 @@ void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attr
     if (parent.kind == FRAME_PARAM && parent.entry >= 0) ++params_.At(parent.entry).children;
   }
   pending_.Clear();
-  ReadParamAttributes(attrs);
+  if (tag.attrCount != 0) ReadParamAttributes(tag);
   independentPending_ = independent;
   Frame f;
   f.kind = FRAME_PARAM;
@@ -374,38 +400,41 @@ void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attr
   frames_.push_back(std::move(f));
 }
 
-void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
+void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
   bool arrayTypeSeen = false;
   std::u16string_view itemType;
   std::u16string_view arraySize;
   bool itemTypeSeen = false, arraySizeSeen = false;
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    const XMLCh* au = attrs.getURI(i);
-    const XMLCh* an = attrs.getLocalName(i);
-    const XMLCh* av = attrs.getValue(i);
-    if (IsSchemaInstance(au)) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (IsNamespaceDecl(attr)) continue;
+    UriKind kind = KindOf(tag, attr.getURIId());
+    const XMLCh* an = attr.getName();
+    const XMLCh* av = attr.getValue();
+    if (kind == URI_XSI) {
       if (Eq(an, u"type")) {
         ReadXsiType(av);
       } else if (Eq(an, u"nil")) {
         pending_.nil = IsTrue(av);
       }
-    } else if (IsEncoding(au)) {
+    } else if (IsEncodingKind(kind)) {
+      bool soap12 = kind == URI_ENC12;
       if (Eq(an, u"arrayType")) {
         arrayTypeSeen = true;
         ReadArrayType(Trimmed(av));
-      } else if (Eq(an, u"itemType") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"itemType")) {
         itemTypeSeen = true;
         itemType = Trimmed(av);
-      } else if (Eq(an, u"arraySize") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"arraySize")) {
         arraySizeSeen = true;
         arraySize = Trimmed(av);
-      } else if (Eq(an, u"ref") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"ref")) {
         pending_.type = XSD_REFERENCE;
         pending_.ref = ToUtf8(av);
-      } else if (Eq(an, u"id") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"id")) {
         pending_.id = ToUtf8(av);
       }
-    } else if (au == nullptr || *au == 0) {
+    } else if (kind == URI_NONE) {
       if (Eq(an, u"href")) {
         pending_.type = XSD_REFERENCE;
         std::string target = ToUtf8(av);
@@ -434,15 +463,15 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
     m.value.assign(value ? value : u"");
     std::u16string_view prefix, local;
     SplitQName(Trimmed(value), prefix, local);
-    const std::u16string* ns = LookupPrefix(prefix);
+    const PrefixDecl* ns = LookupPrefix(prefix);
     if (ns != nullptr) {
       m.bound = true;
-      if (IsSchema(ns->c_str())) {
+      if (ns->kind == URI_XSD) {
         std::string name = Utf8(local);
         m.setsType = true;
         m.type = TypeNameMap::Lookup(name.c_str());
         m.declared = SchemaTypeOf(name);
-      } else if (IsEncoding(ns->c_str())) {
+      } else if (IsEncodingKind(ns->kind)) {
         if (local == u"Array") {
           m.compound = m.array = true;
         } else if (local == u"Struct") {
@@ -457,7 +486,7 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
         m.setsType = true;
         m.type = USER_TYPE;
         m.typeName = Utf8(local);
-        m.typeUri = ToUtf8(ns->c_str());
+        m.typeUri = Utf8(ns->uri);
       }
     }
   }
@@ -481,16 +510,16 @@ XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& 
   typeUri.clear();
   std::u16string_view prefix, local;
   SplitQName(qname, prefix, local);
-  const std::u16string* ns = LookupPrefix(prefix);
+  const PrefixDecl* ns = LookupPrefix(prefix);
   if (ns == nullptr) return XSD_UNKNOWN;
-  if (IsSchema(ns->c_str())) return TypeNameMap::Lookup(Utf8(local).c_str());
-  if (IsEncoding(ns->c_str())) {
+  if (ns->kind == URI_XSD) return TypeNameMap::Lookup(Utf8(local).c_str());
+  if (IsEncodingKind(ns->kind)) {
     if (local == u"Array") return XSD_ARRAY;
     if (local == u"Struct") return XSD_UNKNOWN;
     return TypeNameMap::Lookup(Utf8(local).c_str());
   }
   typeName = Utf8(local);
-  typeUri = ToUtf8(ns->c_str());
+  typeUri = Utf8(ns->uri);
   return USER_TYPE;
 }
 
@@ -564,22 +593,26 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
 
 namespace {
 
-// Attributes of a header element as the model keeps them; namespace
-// declarations are not reported as attributes by the parser.
+// Attributes of a header element as the model keeps them, namespace
+// declarations left out.
 template <typename Target>
-void CopyAttributes(const Attributes& attrs, Target& target) {
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    target.AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(), PrefixOf(attrs.getQName(i)).c_str(),
-                                      ToUtf8(attrs.getURI(i)).c_str(), ToUtf8(attrs.getValue(i)).c_str()));
+void CopyAttributes(const XmlStartTag& tag, bool (*isDecl)(const XMLAttr&), Target& target) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (isDecl(attr)) continue;
+    target.AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getPrefix()).c_str(),
+                                      ToUtf8(tag.reader->UriText(attr.getURIId())).c_str(),
+                                      ToUtf8(attr.getValue()).c_str()));
   }
 }
 
 }  // namespace
 
-void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                                          const Attributes& attrs) {
+void SoapEventHandler::StartHeaderElement(const XmlStartTag& tag) {
   if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
-  std::string prefix = PrefixOf(qname);
+  const XMLCh* localname = tag.localName;
+  const XMLCh* uri = tag.Uri();
+  std::string prefix = ToUtf8(tag.prefix);
   if (depth_ == 3) {
     block_.reset(new HeaderBlock());
     headerText_.clear();
@@ -588,7 +621,7 @@ void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localna
     if (!prefix.empty()) block_->setPrefix(prefix.c_str());
     block_->setLocalName(ToUtf8(localname).c_str());
     block_->setUri(ToUtf8(uri).c_str());
-    CopyAttributes(attrs, *block_);
+    CopyAttributes(tag, IsNamespaceDecl, *block_);
     return;
   }
   if (!block_) return;
@@ -601,7 +634,7 @@ void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localna
     headerPath_.back().second = true;
   }
   ElementNode* node = new ElementNode(ToUtf8(localname).c_str(), prefix.c_str(), ToUtf8(uri).c_str());
-  CopyAttributes(attrs, *node);
+  CopyAttributes(tag, IsNamespaceDecl, *node);
   AddHeaderNode(node);
   headerPath_.emplace_back(node, false);
 }
