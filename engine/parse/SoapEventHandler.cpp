@@ -101,7 +101,7 @@ void SoapEventHandler::Reset() {
   body_ = nullptr;
   header_ = nullptr;
   envelope_.reset();
-  frames_.clear();
+  frameCount_ = 0;
   pending_ = Pending();
   independentPending_ = false;
   params_.Clear();
@@ -109,7 +109,6 @@ void SoapEventHandler::Reset() {
   finishResult_ = 0;
   prefixCount_ = 0;
   ++prefixGeneration_;
-  lastType_.known = false;
 }
 
 void SoapEventHandler::Stop(const char* reason) {
@@ -142,7 +141,7 @@ int SoapEventHandler::Finish() {
 SoapEventHandler::UriKind SoapEventHandler::Classify(const XMLCh* uri) {
   if (uri == nullptr || *uri == 0) return URI_NONE;
   static const struct {
-    const char16_t* uri;
+    std::u16string_view uri;
     UriKind kind;
   } kKnown[] = {
       {u"http://www.w3.org/2001/XMLSchema-instance", URI_XSI},
@@ -157,8 +156,12 @@ SoapEventHandler::UriKind SoapEventHandler::Classify(const XMLCh* uri) {
       {kSoap11Envelope, URI_ENV11},
       {kSoap12Envelope, URI_ENV12},
   };
-  for (const auto& known : kKnown)
-    if (Eq(uri, known.uri)) return known.kind;
+  // The length and one character rule out most candidates before a compare.
+  std::u16string_view text(uri);
+  for (const auto& known : kKnown) {
+    const std::u16string_view& k = known.uri;
+    if (k.size() == text.size() && k[k.size() - 2] == text[text.size() - 2] && k == text) return known.kind;
+  }
   return URI_OTHER;
 }
 
@@ -250,7 +253,7 @@ void SoapEventHandler::StartElement(const XmlStartTag& tag) {
       StartHeaderElement(tag);
       return;
     case IN_BODY:
-      if (frames_.empty()) {
+      if (frameCount_ == 0) {
         // A direct child of the Body: the method, or a value the method
         // refers to (multiRef, or any element with an id once a method exists).
         bool independent = Eq(localname, kMultiRef);
@@ -302,11 +305,11 @@ void SoapEventHandler::EndElement() {
         state_ = IN_ENVELOPE;
         return;
       }
-      if (frames_.empty()) return;
-      Frame& f = frames_.back();
+      if (frameCount_ == 0) return;
+      Frame& f = frames_[frameCount_ - 1];
       if (f.kind == FRAME_PARAM) {
         if (f.pending) {
-          Emit(f, false);
+          Emit(f, false, static_cast<int>(frameCount_));
         } else if (f.entry >= 0) {
           ParamEntry& e = params_.At(f.entry);
           // An array whose size was left to its content has as many
@@ -321,14 +324,14 @@ void SoapEventHandler::EndElement() {
           }
         }
       }
-      frames_.pop_back();
+      --frameCount_;
       return;
   }
 }
 
 void SoapEventHandler::Characters(const XMLCh* chars, std::size_t length) {
   if (state_ == IN_BODY) {
-    if (!frames_.empty() && frames_.back().pending) pending_.text.append(chars, length);
+    if (frameCount_ != 0 && frames_[frameCount_ - 1].pending) pending_.text.append(chars, length);
   } else if (state_ == IN_HEADER) {
     if (block_) headerText_.append(chars, length);
   }
@@ -365,27 +368,36 @@ void SoapEventHandler::StartMethod(const XmlStartTag& tag) {
   method->setLocalName(ToUtf8(tag.localName).c_str());
   body_->SetMethod(method);
   method_ = method;
-  Frame f;
-  f.kind = FRAME_METHOD;
-  frames_.push_back(std::move(f));
+  PushFrame(FRAME_METHOD);
+}
+
+SoapEventHandler::Frame& SoapEventHandler::PushFrame(FrameKind kind) {
+  if (frameCount_ == frames_.size()) frames_.emplace_back();
+  Frame& f = frames_[frameCount_++];
+  f.kind = kind;
+  f.entry = -1;
+  f.pending = false;
+  return f;
 }
 
 // ---- parameters ----
 
 void SoapEventHandler::StartParam(const XmlStartTag& tag, bool independent) {
-  const XMLCh* localname = tag.localName;
-  if (!frames_.empty()) {
-    Frame& parent = frames_.back();
+  Frame& f = PushFrame(FRAME_PARAM);
+  f.name.clear();
+  AppendUtf8(tag.localName, f.name);
+  if (frameCount_ > 1) {
+    Frame& parent = frames_[frameCount_ - 2];
     if (parent.kind == FRAME_PARAM && parent.pending) {
       bool declared = pending_.isArray || pending_.type != XSD_UNKNOWN || pending_.compoundType ||
                       !pending_.id.empty();
-      if (!declared && Eq(localname, parent.name.c_str())) {
+      if (!declared && f.name == parent.name) {
         // <a><a>1</a></a>: the outer element yields no parameter of its own.
         // One that declares a type or shape (PHP's <item arrayType=...><item>)
         // always keeps its head.
         parent.pending = false;
       } else {
-        Emit(parent, true);
+        Emit(parent, true, static_cast<int>(frameCount_ - 1));
       }
     }
     if (parent.kind == FRAME_PARAM && parent.entry >= 0) ++params_.At(parent.entry).children;
@@ -393,11 +405,7 @@ void SoapEventHandler::StartParam(const XmlStartTag& tag, bool independent) {
   pending_.Clear();
   if (tag.attrCount != 0) ReadParamAttributes(tag);
   independentPending_ = independent;
-  Frame f;
-  f.kind = FRAME_PARAM;
-  f.name = localname;
   f.pending = true;
-  frames_.push_back(std::move(f));
 }
 
 void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
@@ -456,16 +464,31 @@ void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
 
 void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   TypeMeaning& m = lastType_;
-  if (!m.known || m.generation != prefixGeneration_ || m.value != (value ? value : u"")) {
-    m = TypeMeaning();
+  std::u16string_view text(value ? value : u"");
+  bool same = m.known && m.value == text;
+  std::u16string_view prefix, local;
+  if (same && m.generation != prefixGeneration_) {
+    // Other declarations in scope: the meaning holds while the prefix still
+    // names the same namespace (or still none).
+    SplitQName(Trimmed(value), prefix, local);
+    const PrefixDecl* ns = LookupPrefix(prefix);
+    same = m.bound ? ns != nullptr && ns->uri == m.uri : ns == nullptr;
+    if (same) m.generation = prefixGeneration_;
+  }
+  if (!same) {
     m.known = true;
     m.generation = prefixGeneration_;
-    m.value.assign(value ? value : u"");
-    std::u16string_view prefix, local;
+    m.value.assign(text);
+    m.uri.clear();
+    m.bound = m.setsType = m.compound = m.array = false;
+    m.type = m.declared = XSD_UNKNOWN;
+    m.typeName.clear();
+    m.typeUri.clear();
     SplitQName(Trimmed(value), prefix, local);
     const PrefixDecl* ns = LookupPrefix(prefix);
     if (ns != nullptr) {
       m.bound = true;
+      m.uri = ns->uri;
       if (ns->kind == URI_XSD) {
         std::string name = Utf8(local);
         m.setsType = true;
@@ -543,9 +566,10 @@ void SoapEventHandler::ReadArrayType(std::u16string_view value) {
 
 // Moves the pending parameter into the list: at its end for an element
 // without children, at its first child for a head parameter.
-int SoapEventHandler::Emit(Frame& frame, bool head) {
+int SoapEventHandler::Emit(Frame& frame, bool head, int level) {
   if (params_.Size() >= kMaxParams) Stop("too many parameters");
-  std::unique_ptr<Param> param(new Param());
+  ParamEntry& e = params_.Add(level);
+  Param* param = e.param.get();
   Pending& p = pending_;
   bool compound = false;
   if (p.isArray) {
@@ -570,11 +594,8 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
   }
   text_.clear();
   AppendUtf8(p.text.data(), p.text.size(), text_);
-  param->SetValueText(text_.c_str());
-
-  int level = static_cast<int>(frames_.size());
-  ParamEntry& e = params_.Add(std::move(param), level);
-  AppendUtf8(frame.name.data(), frame.name.size(), e.name);
+  param->SetValueText(text_.data(), text_.size());
+  e.name.assign(frame.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
   e.declared = p.declared;

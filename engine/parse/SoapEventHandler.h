@@ -128,8 +128,8 @@ class SoapEventHandler : public XmlEventSink {
     }
   };
   struct Frame {
-    FrameKind kind;
-    std::u16string name;
+    FrameKind kind = FRAME_PARAM;
+    std::string name;  // a parameter's local name
     int entry = -1;        // its head parameter, -1 for none
     bool pending = false;  // the element has had no child yet; pending_ is its
   };
@@ -140,7 +140,10 @@ class SoapEventHandler : public XmlEventSink {
   void ReadParamAttributes(const XmlStartTag& tag);
   void ReadArrayType(std::u16string_view value);
   XsdType ElementTypeOf(std::u16string_view qname, std::string& typeName, std::string& typeUri);
-  int Emit(Frame& frame, bool head);
+  // `level` is the frame's place among the open frames, from 1.
+  int Emit(Frame& frame, bool head, int level);
+  // The next open frame, its name storage reused.
+  Frame& PushFrame(FrameKind kind);
   void StartHeaderElement(const XmlStartTag& tag);
   void EndHeaderElement(int depth);
   void AddHeaderNode(INode* node);
@@ -176,7 +179,10 @@ class SoapEventHandler : public XmlEventSink {
   std::vector<std::pair<ElementNode*, bool>> headerPath_;
   std::size_t headerNodes_ = 0;  // header blocks and text nodes made, bounded like parameters
 
-  std::vector<Frame> frames_;  // open elements inside the Body
+  // Open elements inside the Body, the first frameCount_; the others are kept
+  // for their storage.
+  std::vector<Frame> frames_;
+  std::size_t frameCount_ = 0;
   Pending pending_;
   std::string text_;  // conversion buffer for character data, reused
   bool independentPending_ = false;
@@ -191,11 +197,13 @@ class SoapEventHandler : public XmlEventSink {
   std::size_t prefixGeneration_ = 0;  // changes with every declaration in or out of scope
 
   // The last xsi:type value and what it meant: array items repeat the same
-  // one, whose meaning holds while the declarations in scope stay the same.
+  // one, and so do requests. Its meaning holds while its prefix names the
+  // same namespace; `generation` tells when that needs no check.
   struct TypeMeaning {
     bool known = false;
     std::size_t generation = 0;
     std::u16string value;
+    std::u16string uri;  // the namespace its prefix named
     bool bound = false;  // false: an undeclared prefix, which tells nothing
     XsdType type = XSD_UNKNOWN;
     XsdType declared = XSD_UNKNOWN;  // the schema type named, for checking the text

@@ -351,7 +351,11 @@ int Param::SetValue(XsdType type, uParamValue value) {
 }
 
 int Param::SetValueText(const VelaChar* text) {
-  text_ = text ? text : "";
+  return SetValueText(text ? text : "", text ? std::strlen(text) : 0);
+}
+
+int Param::SetValueText(const VelaChar* text, size_t length) {
+  text_.assign(text, length);
   const char* t = text_.c_str();
   switch (type_) {
     case XSD_INT: value_.nValue = ToInt32(t); return 0;
