@@ -156,13 +156,19 @@ SoapEventHandler::UriKind SoapEventHandler::Classify(const XMLCh* uri) {
       {kSoap11Envelope, URI_ENV11},
       {kSoap12Envelope, URI_ENV12},
   };
-  // The length and one character rule out most candidates before a compare.
-  std::u16string_view text(uri);
+  std::size_t n = 0;
+  while (uri[n] != 0 && n < 64) ++n;
+  // The length rules out most candidates before a compare.
   for (const auto& known : kKnown) {
     const std::u16string_view& k = known.uri;
-    if (k.size() == text.size() && k[k.size() - 2] == text[text.size() - 2] && k == text) return known.kind;
+    if (k.size() == n && std::memcmp(k.data(), uri, n * sizeof(char16_t)) == 0 && uri[n] == 0) return known.kind;
   }
   return URI_OTHER;
+}
+
+SoapEventHandler::UriKind SoapEventHandler::KindOf(const PrefixDecl& decl) {
+  if (decl.kind == URI_UNSEEN) decl.kind = Classify(decl.uri.c_str());
+  return decl.kind;
 }
 
 SoapEventHandler::UriKind SoapEventHandler::LearnKind(const XmlStartTag& tag, unsigned int id) {
@@ -188,6 +194,7 @@ void SoapEventHandler::ReadNamespaceDecls(const XmlStartTag& tag) {
   for (std::size_t i = 0; i < tag.attrCount; ++i) {
     const XMLAttr& attr = tag.Attr(i);
     if (!IsNamespaceDecl(attr)) continue;
+    tagHasDecls_ = true;
     // Lookups scan the declarations in scope; real requests have a few dozen.
     if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
     if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
@@ -196,7 +203,7 @@ void SoapEventHandler::ReadNamespaceDecls(const XmlStartTag& tag) {
     const XMLCh* prefix = attr.getPrefix();
     entry.prefix.assign(prefix != nullptr && *prefix != 0 ? attr.getName() : u"");
     entry.uri.assign(attr.getValue());
-    entry.kind = Classify(attr.getValue());
+    entry.kind = URI_UNSEEN;  // classified when a type names it
     entry.depth = depth_;
   }
 }
@@ -218,6 +225,7 @@ const SoapEventHandler::PrefixDecl* SoapEventHandler::LookupPrefix(std::u16strin
 
 void SoapEventHandler::StartElement(const XmlStartTag& tag) {
   if (++depth_ > kMaxDepth) Stop("elements nested too deeply");
+  tagHasDecls_ = false;
   if (tag.attrCount != 0) ReadNamespaceDecls(tag);
   const XMLCh* localname = tag.localName;
   switch (state_) {
@@ -415,7 +423,7 @@ void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
   bool itemTypeSeen = false, arraySizeSeen = false;
   for (std::size_t i = 0; i < tag.attrCount; ++i) {
     const XMLAttr& attr = tag.Attr(i);
-    if (IsNamespaceDecl(attr)) continue;
+    if (tagHasDecls_ && IsNamespaceDecl(attr)) continue;
     UriKind kind = KindOf(tag, attr.getURIId());
     const XMLCh* an = attr.getName();
     const XMLCh* av = attr.getValue();
@@ -464,21 +472,30 @@ void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
 
 void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   TypeMeaning& m = lastType_;
-  std::u16string_view text(value ? value : u"");
-  bool same = m.known && m.value == text;
+  if (value == nullptr) value = u"";
+  // Compared and measured in one pass: the value is nearly always the last one.
+  bool same = false;
+  if (m.known) {
+    const char16_t* last = m.value.c_str();
+    std::size_t i = 0;
+    while (value[i] == last[i] && value[i] != 0) ++i;
+    same = value[i] == last[i] && i == m.value.size();
+  }
   std::u16string_view prefix, local;
   if (same && m.generation != prefixGeneration_) {
     // Other declarations in scope: the meaning holds while the prefix still
     // names the same namespace (or still none).
     SplitQName(Trimmed(value), prefix, local);
     const PrefixDecl* ns = LookupPrefix(prefix);
-    same = m.bound ? ns != nullptr && ns->uri == m.uri : ns == nullptr;
+    same = m.bound ? ns != nullptr && ns->uri.size() == m.uri.size() &&
+                         std::memcmp(ns->uri.data(), m.uri.data(), m.uri.size() * sizeof(char16_t)) == 0
+                   : ns == nullptr;
     if (same) m.generation = prefixGeneration_;
   }
   if (!same) {
     m.known = true;
     m.generation = prefixGeneration_;
-    m.value.assign(text);
+    m.value.assign(value);
     m.uri.clear();
     m.bound = m.setsType = m.compound = m.array = false;
     m.type = m.declared = XSD_UNKNOWN;
@@ -489,12 +506,13 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
     if (ns != nullptr) {
       m.bound = true;
       m.uri = ns->uri;
-      if (ns->kind == URI_XSD) {
+      UriKind kind = KindOf(*ns);
+      if (kind == URI_XSD) {
         std::string name = Utf8(local);
         m.setsType = true;
         m.type = TypeNameMap::Lookup(name.c_str());
         m.declared = SchemaTypeOf(name);
-      } else if (IsEncodingKind(ns->kind)) {
+      } else if (IsEncodingKind(kind)) {
         if (local == u"Array") {
           m.compound = m.array = true;
         } else if (local == u"Struct") {
@@ -517,8 +535,8 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   pending_.declared = m.declared;
   if (m.setsType) {
     pending_.type = m.type;
-    pending_.typeName = m.typeName;
-    pending_.typeUri = m.typeUri;
+    if (!m.typeName.empty() || !pending_.typeName.empty()) pending_.typeName = m.typeName;
+    if (!m.typeUri.empty() || !pending_.typeUri.empty()) pending_.typeUri = m.typeUri;
   } else if (m.compound) {
     pending_.compoundType = true;
     if (m.array) pending_.isArray = true;
@@ -535,8 +553,9 @@ XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& 
   SplitQName(qname, prefix, local);
   const PrefixDecl* ns = LookupPrefix(prefix);
   if (ns == nullptr) return XSD_UNKNOWN;
-  if (ns->kind == URI_XSD) return TypeNameMap::Lookup(Utf8(local).c_str());
-  if (IsEncodingKind(ns->kind)) {
+  UriKind kind = KindOf(*ns);
+  if (kind == URI_XSD) return TypeNameMap::Lookup(Utf8(local).c_str());
+  if (IsEncodingKind(kind)) {
     if (local == u"Array") return XSD_ARRAY;
     if (local == u"Struct") return XSD_UNKNOWN;
     return TypeNameMap::Lookup(Utf8(local).c_str());

@@ -150,10 +150,11 @@ class SoapEventHandler : public XmlEventSink {
   void FlushHeaderText(bool keepBlank);
   struct PrefixDecl {
     std::u16string prefix, uri;
-    UriKind kind = URI_OTHER;
+    mutable UriKind kind = URI_UNSEEN;  // classified on first use
     int depth = 0;  // of the element that declared it
   };
   const PrefixDecl* LookupPrefix(std::u16string_view prefix) const;
+  static UriKind KindOf(const PrefixDecl& decl);
   // Applies an xsi:type value to pending_.
   void ReadXsiType(const XMLCh* value);
   void Stop(const char* reason);
@@ -195,6 +196,7 @@ class SoapEventHandler : public XmlEventSink {
   std::vector<PrefixDecl> prefixes_;
   std::size_t prefixCount_ = 0;
   std::size_t prefixGeneration_ = 0;  // changes with every declaration in or out of scope
+  bool tagHasDecls_ = false;  // the current start tag declares namespaces
 
   // The last xsi:type value and what it meant: array items repeat the same
   // one, and so do requests. Its meaning holds while its prefix names the

@@ -47,8 +47,16 @@ std::size_t NarrowAscii(const char16_t* text, std::size_t length, char* to) {
 }  // namespace
 
 void AppendUtf8(const char16_t* text, std::size_t length, std::string& out) {
-  // Nearly all of a SOAP message is ASCII: it is narrowed in place, and
+  // Nearly all of a SOAP message is ASCII: it is narrowed in place (short
+  // texts through a local buffer, which spares the string's zero fill), and
   // only what follows the first other character takes the general path.
+  if (length <= 64) {
+    char narrow[64];
+    if (NarrowAscii(text, length, narrow) == length) {
+      out.append(narrow, length);
+      return;
+    }
+  }
   std::size_t at = out.size();
   out.resize(at + length);
   std::size_t i = NarrowAscii(text, length, &out[at]);
@@ -75,7 +83,14 @@ void AppendUtf8(const char16_t* text, std::size_t length, std::string& out) {
 
 void AppendUtf8(const char16_t* text, std::string& out) {
   if (text == nullptr) return;
+  // Names and namespace URIs: short, and narrowed while they are measured.
+  char narrow[64];
   std::size_t n = 0;
+  for (; n < sizeof narrow && text[n] != 0 && text[n] < 0x80; ++n) narrow[n] = static_cast<char>(text[n]);
+  if (n < sizeof narrow && text[n] == 0) {
+    out.append(narrow, n);
+    return;
+  }
   while (text[n] != 0) ++n;
   AppendUtf8(text, n, out);
 }
