@@ -42,7 +42,8 @@ void ParamList::Clear() {
     for (std::size_t i = 0; i < size_; ++i) {
       ParamEntry& e = entries_[i];
       e.param->Clear();
-      e.name.clear();
+      // The name stays: the next request's entry here likely has the same.
+      if (e.name.capacity() > 256) std::string().swap(e.name);
       e.id.clear();
       e.ref.clear();
       e.array.reset();

@@ -47,7 +47,8 @@ class ParamList {
   std::size_t Size() const { return size_; }
   ParamEntry& At(std::size_t index) { return entries_[index]; }
   const ParamEntry& At(std::size_t index) const { return entries_[index]; }
-  // A new last entry with a parameter in its new state.
+  // A new last entry with a parameter in its new state; its name is to be
+  // set (it may hold an earlier request's).
   ParamEntry& Add(int level);
 
   // Replaces every href/ref entry whose target is known by a copy of the

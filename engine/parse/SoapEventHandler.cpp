@@ -390,10 +390,25 @@ SoapEventHandler::Frame& SoapEventHandler::PushFrame(FrameKind kind) {
 
 // ---- parameters ----
 
+namespace {
+
+// True when the UTF-8 text is the zero-terminated UTF-16 one.
+bool SameName(const std::string& utf8, const XMLCh* name) {
+  std::size_t i = 0;
+  for (; i < utf8.size(); ++i)
+    if (name[i] != static_cast<unsigned char>(utf8[i]) || name[i] >= 0x80) return false;
+  return name[i] == 0;
+}
+
+}  // namespace
+
 void SoapEventHandler::StartParam(const XmlStartTag& tag, bool independent) {
   Frame& f = PushFrame(FRAME_PARAM);
-  f.name.clear();
-  AppendUtf8(tag.localName, f.name);
+  // The frame last held a sibling's name, in an array the same one.
+  if (!SameName(f.name, tag.localName)) {
+    f.name.clear();
+    AppendUtf8(tag.localName, f.name);
+  }
   if (frameCount_ > 1) {
     Frame& parent = frames_[frameCount_ - 2];
     if (parent.kind == FRAME_PARAM && parent.pending) {
@@ -614,7 +629,8 @@ int SoapEventHandler::Emit(Frame& frame, bool head, int level) {
   text_.clear();
   AppendUtf8(p.text.data(), p.text.size(), text_);
   param->SetValueText(text_.data(), text_.size());
-  e.name.assign(frame.name);
+  // A recycled entry often held this name in the last request.
+  if (e.name != frame.name) e.name.assign(frame.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
   e.declared = p.declared;

@@ -54,6 +54,8 @@ class GuardedSax2Reader : public SAX2XMLReaderImpl {
   GuardedSax2Reader(MemoryManager* memory, const XmlReader* owner, XmlEventSink* sink)
       : SAX2XMLReaderImpl(memory), owner_(owner), sink_(sink) {}
 
+  // The SAX2 layer's prefix tables are never used here; they need no reset.
+  void resetDocument() override {}
   void startDocument() override {
     depth_ = 0;
     sink_->StartDocument();
