@@ -3,6 +3,7 @@
 #include "engine/parse/PrologScan.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -92,4 +93,61 @@ PrologKind ScanProlog(const char* data, std::size_t size) {
     }
     first = false;
   }
+}
+
+namespace {
+
+// A reader over one line of a declaration; every step fails at its end.
+struct DeclReader {
+  const char* p;
+  const char* end;
+
+  bool Blanks() {
+    const char* start = p;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    return p > start;
+  }
+  bool Text(std::string_view text) {
+    if (static_cast<std::size_t>(end - p) < text.size() || std::memcmp(p, text.data(), text.size()) != 0) return false;
+    p += text.size();
+    return true;
+  }
+  // name Eq quoted-value, the value one of the lower-case choices (any case
+  // when fold is set).
+  bool Attribute(std::string_view name, std::initializer_list<std::string_view> choices, bool fold) {
+    if (!Text(name)) return false;
+    Blanks();
+    if (!Text("=")) return false;
+    Blanks();
+    if (p >= end || (*p != '"' && *p != '\'')) return false;
+    char quote = *p++;
+    const char* close = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
+    if (close == nullptr) return false;
+    std::string_view value(p, static_cast<std::size_t>(close - p));
+    p = close + 1;
+    for (std::string_view choice : choices)
+      if (fold ? SameLower(value, choice) : value == choice) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+std::size_t PlainDeclarationLength(const char* data, std::size_t size) {
+  DeclReader r{data, data + size};
+  if (!r.Text("<?xml") || !r.Blanks() || !r.Attribute("version", {"1.0"}, false)) return 0;
+  bool blank = r.Blanks();
+  if (blank && r.p < r.end && *r.p == 'e') {
+    if (!r.Attribute("encoding", {"utf-8"}, true)) return 0;
+    blank = r.Blanks();
+  }
+  if (blank && r.p < r.end && *r.p == 's') {
+    if (!r.Attribute("standalone", {"yes", "no"}, false)) return 0;
+    r.Blanks();
+  }
+  if (!r.Text("?>")) return 0;
+  std::size_t length = static_cast<std::size_t>(r.p - data);
+  // A second declaration would become the first one.
+  if (size - length >= 5 && std::memcmp(data + length, "<?xml", 5) == 0) return 0;
+  return length;
 }

@@ -114,9 +114,10 @@ const XMLCh* XmlReader::UriText(unsigned int id) const { return current_->getURI
 
 class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public EntityResolver {
  public:
-  void Reset() {
+  void Reset(std::size_t firstLineShift) {
     failed = false;
     message.clear();
+    shift = firstLineShift;
   }
 
   void warning(const SAXParseException&) override {}
@@ -136,13 +137,18 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
 
   bool failed = false;
   std::string message;
+  // Columns of the first line that the parser did not see (a declaration
+  // the reader checked itself).
+  std::size_t shift = 0;
 
  private:
   void Record(const SAXParseException& e) {
     if (failed) return;
     failed = true;
-    message = "line " + std::to_string(e.getLineNumber()) + ", column " +
-              std::to_string(e.getColumnNumber()) + ": " + ToUtf8(e.getMessage());
+    XMLFileLoc column = e.getColumnNumber();
+    if (e.getLineNumber() == 1) column += shift;
+    message = "line " + std::to_string(e.getLineNumber()) + ", column " + std::to_string(column) + ": " +
+              ToUtf8(e.getMessage());
   }
 };
 
@@ -195,7 +201,7 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
 }
 
 XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
-  guard_->Reset();
+  guard_->Reset(0);
   error_.clear();
   if (!AttributesWithin(data, size, kMaxAttributes)) {
     error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
@@ -210,6 +216,13 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
   if (prolog == PROLOG_UNSURE) {
     if (!full_) full_ = NewParser(false);
     parser = full_;
+  } else {
+    // The usual declaration (version 1.0, UTF-8) tells the parser nothing it
+    // would not assume without one; it is checked here and not parsed.
+    std::size_t skip = PlainDeclarationLength(data, size);
+    data += skip;
+    size -= skip;
+    guard_->Reset(skip);
   }
   current_ = parser;
   MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, kBufferId, false, memory_.get());
