@@ -41,6 +41,13 @@ bool Eq(const XMLCh* a, const char16_t* b) { return XMLString::equals(a, b); }
 
 const char16_t kXmlns[] = u"xmlns";
 
+// True when the zero-terminated text is the string.
+bool SameText(const std::u16string& s, const XMLCh* text) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (text[i] != s[i]) return false;
+  return text[s.size()] == 0;
+}
+
 bool IsTrue(const XMLCh* value) {
   if (value == nullptr) return false;
   std::u16string v(value);
@@ -199,11 +206,16 @@ void SoapEventHandler::ReadNamespaceDecls(const XmlStartTag& tag) {
     if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
     if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
     ++prefixGeneration_;
+    // Requests repeat their declarations: a kept entry often holds this one
+    // already, its namespace classified.
     PrefixDecl& entry = prefixes_[prefixCount_++];
     const XMLCh* prefix = attr.getPrefix();
-    entry.prefix.assign(prefix != nullptr && *prefix != 0 ? attr.getName() : u"");
-    entry.uri.assign(attr.getValue());
-    entry.kind = URI_UNSEEN;  // classified when a type names it
+    const XMLCh* name = prefix != nullptr && *prefix != 0 ? attr.getName() : u"";
+    if (!SameText(entry.prefix, name)) entry.prefix.assign(name);
+    if (!SameText(entry.uri, attr.getValue())) {
+      entry.uri.assign(attr.getValue());
+      entry.kind = URI_UNSEEN;  // classified when a type names it
+    }
     entry.depth = depth_;
   }
 }
