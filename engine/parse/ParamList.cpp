@@ -4,6 +4,7 @@
 #include "engine/parse/ParamList.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,11 +40,17 @@ void ParamList::Clear() {
   if (entries_.capacity() > 4096) {
     std::vector<ParamEntry>().swap(entries_);
   } else {
+    // What the kept parameters' texts may hold between requests.
+    constexpr std::size_t kMostKeptText = 256 * 1024;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < size_; ++i) {
       ParamEntry& e = entries_[i];
       e.param->Clear();
+      kept += e.param->GetText().capacity();
+      if (kept > kMostKeptText) e.param.reset();  // made afresh when next needed
       // The name stays: the next request's entry here likely has the same.
-      if (e.name.capacity() > 256) std::string().swap(e.name);
+      for (std::string* text : {&e.name, &e.id, &e.ref})
+        if (text->capacity() > 256) std::string().swap(*text);
       e.id.clear();
       e.ref.clear();
       e.array.reset();
@@ -59,6 +66,7 @@ ParamEntry& ParamList::Add(int level) {
     entries_.back().param.reset(new Param());
   }
   ParamEntry& e = entries_[size_++];
+  if (!e.param) e.param.reset(new Param());
   e.level = level;
   e.children = 0;
   e.end = static_cast<int>(size_);

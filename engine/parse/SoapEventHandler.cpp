@@ -109,6 +109,10 @@ void SoapEventHandler::Reset() {
   header_ = nullptr;
   envelope_.reset();
   frameCount_ = 0;
+  // Frames keep their names for the next request, but not a deep or long one's.
+  if (frames_.size() > 64) std::vector<Frame>().swap(frames_);
+  for (Frame& f : frames_)
+    if (f.name.capacity() > 256) std::string().swap(f.name);
   pending_ = Pending();
   independentPending_ = false;
   params_.Clear();
