@@ -24,7 +24,7 @@ class HeaderBlock;
 class ElementNode;
 class INode;
 
-class SoapEventHandler : public XmlEventSink {
+class SoapEventHandler final : public XmlEventSink {
  public:
   // Most parameters one request may carry, references resolved: about
   // 90 MB of parameters, where a legitimate 4 MiB body carries far fewer.
