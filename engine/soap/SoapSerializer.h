@@ -4,6 +4,7 @@
 #ifndef VELA_SOAP_SOAPSERIALIZER_H
 #define VELA_SOAP_SOAPSERIALIZER_H
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,8 +104,41 @@ public:
   int WriteResponse(TransportStream* stream);
 
   SoapEnvelope* GetEnvelope() const { return envelope_.get(); }
-  // The element builder of SerializeBasicType, shared by the arrays written.
+  // The element builder of SerializeBasicType.
   BasicTypeWriter& Writer() { return writer_; }
+
+  // Output as operator<< gives it, for text whose length is known; text[n]
+  // must be the text's terminating NUL. Text that does not fit flushes the
+  // buffer first, text as long as the buffer goes out whole.
+  void Write(const VelaChar* text, size_t n) {
+    if (n < static_cast<size_t>(kBufferSize - fill_)) {
+      std::memcpy(buffer_ + fill_, text, n);
+      fill_ += static_cast<int>(n);
+      return;
+    }
+    WriteLong(text, n);
+  }
+  void Write(const VelaString& text) { Write(text.c_str(), text.size()); }
+  template <size_t N>
+  void WriteLiteral(const char (&text)[N]) {
+    Write(text, N - 1);
+  }
+
+  // The element SerializeBasicType gives for the value, written straight
+  // into the output (text values escaped); the pieces that reach the stream
+  // are the same.
+  template <typename T>
+  void WriteElement(const VelaString& name, T value, XsdType type) {
+    const VelaChar* text = writer_.ValueText(value, type);
+    if (text != nullptr) WriteElementText(name.data(), name.size(), type, text, false);
+  }
+  void WriteElement(const VelaString& name, const VelaChar* value, XsdType type) {
+    WriteElementText(name.data(), name.size(), type, value ? value : "", true);
+  }
+  // The same for a name and a type name measured by the caller (elements of
+  // an array).
+  void WriteElementText(const VelaChar* name, size_t nameLength, const VelaChar* typeName, size_t typeLength,
+                        XsdType type, const VelaChar* text, bool escape);
 
 private:
   // A cleared parameter appended to the method (or, without a method yet,
@@ -121,6 +155,17 @@ private:
                                                       const VelaChar* typeName, const VelaChar* typeUri);
   void Flush();
   void Send(const VelaChar* text);
+  void WriteLong(const VelaChar* text, size_t n);
+  void WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text, bool escape);
+  // Appends to the buffer only while it leaves room for the terminating
+  // NUL; false when the bytes do not fit.
+  bool Put(const VelaChar* bytes, size_t n) {
+    if (n >= static_cast<size_t>(kBufferSize - fill_)) return false;
+    std::memcpy(buffer_ + fill_, bytes, n);
+    fill_ += static_cast<int>(n);
+    return true;
+  }
+  bool PutEscaped(const VelaChar* text);
 
   int prefixCount_;
   char prefix_[64];
