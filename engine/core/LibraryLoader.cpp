@@ -133,9 +133,13 @@ void LibraryLoader::SetRetired(const std::set<int>& unused, const std::set<int>&
   std::lock_guard<std::mutex> hold(retiredLock_);
   for (int id : used) retired_.erase(id);
   for (int id : unused) retired_.insert(id);
+  retiredCount_.store(retired_.size(), std::memory_order_release);
 }
 
 bool LibraryLoader::IsRetired(int libraryId) {
+  // Asked whenever an instance is handed back; until a deployment retires
+  // a library there is nothing to look up.
+  if (retiredCount_.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> hold(retiredLock_);
   return retired_.count(libraryId) != 0;
 }

@@ -8,6 +8,7 @@
 #ifndef VELA_CORE_LIBRARYLOADER_H
 #define VELA_CORE_LIBRARYLOADER_H
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -74,6 +75,7 @@ class LibraryLoader {
   std::string lastError_;
   std::mutex retiredLock_;
   std::set<int> retired_;
+  std::atomic<size_t> retiredCount_{0};  // retired_.size(), read without the lock
 };
 
 #endif
