@@ -122,12 +122,9 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
   if (!s) return 0;
   const XsdType t = elementType_;
   const bool text = IsTextType(t);
-  // Straight into the serializer's output, the name and type name measured
-  // once for all the elements.
-  const VelaChar* name = elementName_.c_str();
-  const size_t nameLength = elementName_.size();
-  const VelaChar* typeName = TypeNameOf(t);
-  const size_t typeLength = std::strlen(typeName);
+  // Straight into the serializer's output, the tags built once for all the
+  // elements.
+  const SoapSerializer::ElementTags& tags = serializer.Tags(elementName_, t);
   BasicTypeWriter& writer = serializer.Writer();
   for (int i = 0; i < n; ++i) {
     const VelaChar* value;
@@ -161,7 +158,7 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
         escape = true;
         break;
     }
-    if (value != nullptr) serializer.WriteElementText(name, nameLength, typeName, typeLength, t, value, escape);
+    if (value != nullptr) serializer.WriteTagged(tags, value, escape);
   }
   return 0;
 }

@@ -26,7 +26,8 @@ uParamValue Zero() {
 }  // namespace
 
 SoapSerializer::SoapSerializer()
-    : prefixCount_(0), version_(SOAP_VER_1_1), fill_(0), stream_(nullptr), lastParam_(nullptr) {
+    : prefixCount_(0), version_(SOAP_VER_1_1), fill_(0), tags_{"", XSD_UNKNOWN, {}, {}}, stream_(nullptr),
+      lastParam_(nullptr) {
   prefix_[0] = '\0';
   buffer_[0] = '\0';
   Reset();
@@ -47,6 +48,10 @@ int SoapSerializer::Reset() {
   serviceFault_.reset();
   sink_.reset();
   writer_.Trim(64 * 1024);
+  if (tags_.open.capacity() > 64 * 1024) {
+    VelaString().swap(tags_.open);
+    VelaString().swap(tags_.close);
+  }
   prefixCount_ = 0;
   prefix_[0] = '\0';
   fill_ = 0;
@@ -132,23 +137,37 @@ bool SoapSerializer::PutEscaped(const VelaChar* text) {
 
 void SoapSerializer::WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text,
                                       bool escape) {
-  const VelaChar* typeName = TypeNameOf(type);
-  WriteElementText(name, nameLength, typeName, std::strlen(typeName), type, text, escape);
-}
-
-void SoapSerializer::WriteElementText(const VelaChar* name, size_t nameLength, const VelaChar* typeName,
-                                      size_t typeLength, XsdType type, const VelaChar* text, bool escape) {
   static constexpr char kTypeOpen[] = " xsi:type=\"xsd:";
+  const VelaChar* typeName = TypeNameOf(type);
   // Built in place while it fits; an element that does not is taken back
   // and built apart, so that it flushes (or goes whole) as one text would.
   const int start = fill_;
-  if (Put("<", 1) && Put(name, nameLength) && Put(kTypeOpen, sizeof kTypeOpen - 1) && Put(typeName, typeLength) &&
-      Put("\">", 2) && (escape ? PutEscaped(text) : Put(text, std::strlen(text))) && Put("</", 2) &&
-      Put(name, nameLength) && Put(">", 1)) {
+  if (Put("<", 1) && Put(name, nameLength) && Put(kTypeOpen, sizeof kTypeOpen - 1) &&
+      Put(typeName, std::strlen(typeName)) && Put("\">", 2) &&
+      (escape ? PutEscaped(text) : Put(text, std::strlen(text))) && Put("</", 2) && Put(name, nameLength) &&
+      Put(">", 1)) {
     return;
   }
   fill_ = start;
+  WriteBuilt(name, type, text, escape);
+}
+
+void SoapSerializer::WriteBuilt(const VelaChar* name, XsdType type, const VelaChar* text, bool escape) {
   *this << (escape ? writer_.WriteElement(name, text, type) : writer_.ElementOf(name, text, type));
+}
+
+const SoapSerializer::ElementTags& SoapSerializer::Tags(const VelaString& name, XsdType type) {
+  tags_.name = name.c_str();
+  tags_.type = type;
+  tags_.open.assign("<", 1);
+  tags_.open += name;
+  tags_.open += " xsi:type=\"xsd:";
+  tags_.open += TypeNameOf(type);
+  tags_.open += "\">";
+  tags_.close.assign("</", 2);
+  tags_.close += name;
+  tags_.close += '>';
+  return tags_;
 }
 
 void SoapSerializer::Flush() {

@@ -135,10 +135,25 @@ public:
   void WriteElement(const VelaString& name, const VelaChar* value, XsdType type) {
     WriteElementText(name.data(), name.size(), type, value ? value : "", true);
   }
-  // The same for a name and a type name measured by the caller (elements of
-  // an array).
-  void WriteElementText(const VelaChar* name, size_t nameLength, const VelaChar* typeName, size_t typeLength,
-                        XsdType type, const VelaChar* text, bool escape);
+  // The same for a run of elements of one name and type (an array's): Tags
+  // builds their tags once, WriteTagged writes one element with them. The
+  // tags stay valid until the next Tags.
+  struct ElementTags {
+    const VelaChar* name;
+    XsdType type;
+    VelaString open;   // <name xsi:type="xsd:«type»">
+    VelaString close;  // </name>
+  };
+  const ElementTags& Tags(const VelaString& name, XsdType type);
+  void WriteTagged(const ElementTags& tags, const VelaChar* text, bool escape) {
+    const int start = fill_;
+    if (Put(tags.open.data(), tags.open.size()) && (escape ? PutEscaped(text) : Put(text, std::strlen(text))) &&
+        Put(tags.close.data(), tags.close.size())) {
+      return;
+    }
+    fill_ = start;
+    WriteBuilt(tags.name, tags.type, text, escape);
+  }
 
 private:
   // A cleared parameter appended to the method (or, without a method yet,
@@ -157,6 +172,8 @@ private:
   void Send(const VelaChar* text);
   void WriteLong(const VelaChar* text, size_t n);
   void WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text, bool escape);
+  // The element built apart and written as one text.
+  void WriteBuilt(const VelaChar* name, XsdType type, const VelaChar* text, bool escape);
   // Appends to the buffer only while it leaves room for the terminating
   // NUL; false when the bytes do not fit.
   bool Put(const VelaChar* bytes, size_t n) {
@@ -175,6 +192,7 @@ private:
   char buffer_[kBufferSize];
   int fill_;
   BasicTypeWriter writer_;
+  ElementTags tags_;
   TransportStream* stream_;
   Param* lastParam_;
   std::vector<std::unique_ptr<Param>> discarded_;
