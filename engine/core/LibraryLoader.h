@@ -75,7 +75,9 @@ class LibraryLoader {
   std::string lastError_;
   std::mutex retiredLock_;
   std::set<int> retired_;
-  std::atomic<size_t> retiredCount_{0};  // retired_.size(), read without the lock
+  const uint64_t firstVersion_;           // the version of the loader's first, empty set
+  std::atomic<uint64_t> retiredVersion_;  // changes with every SetRetired that retires or revives
+  bool everRetired_ = false;  // guarded by retiredLock_
 };
 
 #endif
