@@ -128,7 +128,6 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
   BasicTypeWriter& writer = serializer.Writer();
   for (int i = 0; i < n; ++i) {
     const VelaChar* value;
-    bool escape = false;
     switch (t) {
       case XSD_INT: value = writer.ValueText(As<int>(s)[i], t); break;
       case XSD_BOOL: value = writer.ValueText(As<int>(s)[i] ? 1 : 0, t); break;
@@ -154,11 +153,10 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
       case XSD_MONTH: value = writer.ValueText(As<struct tm>(s)[i], t); break;
       default:
         if (!text) return 0;
-        value = As<VelaString>(s)[i].c_str();
-        escape = true;
-        break;
+        serializer.WriteTagged(tags, As<VelaString>(s)[i]);
+        continue;
     }
-    if (value != nullptr) serializer.WriteTagged(tags, value, escape);
+    if (value != nullptr) serializer.WriteTagged(tags, value, false);
   }
   return 0;
 }

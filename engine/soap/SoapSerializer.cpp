@@ -135,6 +135,27 @@ bool SoapSerializer::PutEscaped(const VelaChar* text) {
   }
 }
 
+size_t SoapSerializer::CopyTagged(const ElementTags& tags, const VelaChar* text, char* out) {
+  char* to = out;
+  std::memcpy(to, tags.open.data(), tags.open.size());
+  to += tags.open.size();
+  for (const char* p = text;; ++p) {
+    const char c = *p;
+    if (!kTextEscape.special[static_cast<unsigned char>(c)]) {
+      *to++ = c;
+      continue;
+    }
+    if (c == '\0') break;
+    size_t length;
+    const char* replacement = TextEscape::Replacement(c, &length);
+    std::memcpy(to, replacement, length);
+    to += length;
+  }
+  std::memcpy(to, tags.close.data(), tags.close.size());
+  to += tags.close.size();
+  return static_cast<size_t>(to - out);
+}
+
 void SoapSerializer::WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text,
                                       bool escape) {
   static constexpr char kTypeOpen[] = " xsi:type=\"xsd:";

@@ -154,6 +154,15 @@ public:
     fill_ = start;
     WriteBuilt(tags.name, tags.type, text, escape);
   }
+  // The same for a text value whose length bounds its escaped form: copied
+  // and escaped in one pass when even the longest form fits.
+  void WriteTagged(const ElementTags& tags, const VelaString& text) {
+    if (tags.open.size() + 6 * text.size() + tags.close.size() < static_cast<size_t>(kBufferSize - fill_)) {
+      fill_ += static_cast<int>(CopyTagged(tags, text.c_str(), buffer_ + fill_));
+      return;
+    }
+    WriteTagged(tags, text.c_str(), true);
+  }
 
 private:
   // A cleared parameter appended to the method (or, without a method yet,
@@ -183,6 +192,8 @@ private:
     return true;
   }
   bool PutEscaped(const VelaChar* text);
+  // Writes open tag, escaped text and close tag at out, unchecked; the bytes written.
+  static size_t CopyTagged(const ElementTags& tags, const VelaChar* text, char* out);
 
   int prefixCount_;
   char prefix_[64];
