@@ -27,6 +27,31 @@ struct ThreadSpares {
 
 thread_local ThreadSpares t_spares;
 
+// From the thread's spare when the pool is the process-wide one.
+template <typename T, int (T::*Prepare)()>
+int Take(FreeListPool<T, Prepare>* pool, FreeListPool<T, Prepare>* processWide, T*& spare, T** out) {
+  if (spare != nullptr && pool == processWide) {
+    *out = spare;
+    spare = nullptr;
+    return SUCCESS;
+  }
+  return pool->Get(out);
+}
+
+// Into the thread's spare, readied as the pool readies what comes back to
+// it, when the pool is the process-wide one and the spare is free.
+template <typename T, int (T::*Prepare)()>
+void GiveBack(T* item, FreeListPool<T, Prepare>* pool, FreeListPool<T, Prepare>* processWide, T*& spare) {
+  if (item == nullptr) return;
+  if (pool != processWide || spare != nullptr) {
+    pool->Put(item);
+  } else if ((item->*Prepare)() == SUCCESS) {
+    spare = item;
+  } else {
+    delete item;
+  }
+}
+
 }  // namespace
 
 EngineParts EngineParts::ProcessWide() {
@@ -42,27 +67,8 @@ EngineParts EngineParts::ProcessWide() {
 Engine::Engine(const EngineParts& parts) : parts_(parts) {}
 
 Engine::~Engine() {
-  if (deserializer_ != nullptr) {
-    if (parts_.deserializers == GetDeSerializerPool() && t_spares.deserializer == nullptr) {
-      // Readied as the pool readies what comes back to it.
-      if (deserializer_->Init() == SUCCESS)
-        t_spares.deserializer = deserializer_;
-      else
-        delete deserializer_;
-    } else {
-      parts_.deserializers->Put(deserializer_);
-    }
-  }
-  if (serializer_ != nullptr) {
-    if (parts_.serializers == GetSerializerPool() && t_spares.serializer == nullptr) {
-      if (serializer_->Reset() == SUCCESS)
-        t_spares.serializer = serializer_;
-      else
-        delete serializer_;
-    } else {
-      parts_.serializers->Put(serializer_);
-    }
-  }
+  GiveBack(deserializer_, parts_.deserializers, GetDeSerializerPool(), t_spares.deserializer);
+  GiveBack(serializer_, parts_.serializers, GetSerializerPool(), t_spares.serializer);
   ReleaseMessageData();
 }
 
@@ -74,21 +80,10 @@ int Engine::Initialize() {
   state_ = parts_.deployment->Acquire();
   messageStore_.emplace();
   messageData_ = &*messageStore_;
-  int result = SUCCESS;
-  if (t_spares.serializer != nullptr && parts_.serializers == GetSerializerPool()) {
-    serializer_ = t_spares.serializer;
-    t_spares.serializer = nullptr;
-  } else {
-    result = parts_.serializers->Get(&serializer_);
-    if (result != SUCCESS) return result;
-  }
-  if (t_spares.deserializer != nullptr && parts_.deserializers == GetDeSerializerPool()) {
-    deserializer_ = t_spares.deserializer;
-    t_spares.deserializer = nullptr;
-  } else {
-    result = parts_.deserializers->Get(&deserializer_);
-    if (result != SUCCESS) return result;
-  }
+  int result = Take(parts_.serializers, GetSerializerPool(), t_spares.serializer, &serializer_);
+  if (result != SUCCESS) return result;
+  result = Take(parts_.deserializers, GetDeSerializerPool(), t_spares.deserializer, &deserializer_);
+  if (result != SUCCESS) return result;
   messageData_->SetSerializer(serializer_);
   messageData_->SetDeSerializer(deserializer_);
   messageData_->SetDeploymentAdmin(parts_.deployment);
