@@ -134,9 +134,12 @@ void Connection::Serve(Clock::time_point now) {
   }
   ResetRequestFacts();
   size_t before = out_.size();
-  int status = AnswerRequest(reader_.GetRequest(), keep, &out_);
+  size_t start = before;
+  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start);
+  // Into empty output the answer may begin past room left for its head.
+  if (before == 0) sent_ = start;
   // The engine's facts for this request are this thread's until the next.
-  Log(reader_.GetRequest(), status, out_.size() - before, now);
+  Log(reader_.GetRequest(), status, out_.size() - start, now);
   if (keep) {
     std::string more = reader_.TakeRest();
     if (!more.empty()) rest_.insert(0, more);

@@ -36,8 +36,8 @@ std::string HttpDate(std::time_t when) {
   return text;
 }
 
-std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
-                              const std::string& extra, bool keepAlive) {
+void AppendResponseHead(int status, const char* contentType, size_t contentTypeLength, std::time_t when,
+                        const char* extra, size_t extraLength, bool keepAlive, std::string* out) {
   if (status < 100 || status > 999) status = 500;
   // The date text changes once a second; most heads reuse it.
   static thread_local std::time_t cachedWhen = -1;
@@ -48,14 +48,24 @@ std::string BuildResponseHead(int status, const std::string& contentType, std::t
   }
   char code[4] = {static_cast<char>('0' + status / 100), static_cast<char>('0' + status / 10 % 10),
                   static_cast<char>('0' + status % 10), 0};
+  out->reserve(out->size() + 160 + contentTypeLength + extraLength);
+  out->append("HTTP/1.1 ", 9).append(code, 3).append(" ", 1).append(HttpReasonPhrase(status)).append("\r\n", 2);
+  if (contentTypeLength > 0)
+    out->append("Content-Type: ", 14).append(contentType, contentTypeLength).append("\r\n", 2);
+  out->append("Date: ", 6).append(cachedDate).append("\r\n", 2);
+  if (keepAlive)
+    out->append("Connection: keep-alive\r\n", 24);
+  else
+    out->append("Connection: close\r\n", 19);
+  if (status == 401) out->append("WWW-Authenticate: Basic realm=\"Vela\"\r\n");
+  out->append(extra, extraLength);
+  out->append("\r\n", 2);
+}
+
+std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
+                              const std::string& extra, bool keepAlive) {
   std::string head;
-  head.reserve(160 + contentType.size() + extra.size());
-  head.append("HTTP/1.1 ").append(code).append(" ").append(HttpReasonPhrase(status)).append("\r\n");
-  if (!contentType.empty()) head.append("Content-Type: ").append(contentType).append("\r\n");
-  head.append("Date: ").append(cachedDate).append("\r\n");
-  head.append(keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
-  if (status == 401) head.append("WWW-Authenticate: Basic realm=\"Vela\"\r\n");
-  head.append(extra);
-  head.append("\r\n");
+  AppendResponseHead(status, contentType.data(), contentType.size(), when, extra.data(), extra.size(), keepAlive,
+                     &head);
   return head;
 }
