@@ -48,7 +48,8 @@ CONF
 (cd "$home" && VELA_HOME="$home" exec "$BUILD/platform/morvex/morvexd" "$home/morvexd.conf" 2>/dev/null) &
 pids="$pids $!"
 gport=$(free_port)
-"$BUILD/peers/gsoap/gsoap_echo" "$gport" pool "$WORKERS" >/dev/null 2>&1 &
+# Like morvexd, which sets no cap on requests per connection.
+GSOAP_MAX_KEEPALIVE=0 "$BUILD/peers/gsoap/gsoap_echo" "$gport" pool "$WORKERS" >/dev/null 2>&1 &
 pids="$pids $!"
 sleep 1
 vurl="http://127.0.0.1:$vport/vela/mirrorone"
