@@ -2,6 +2,7 @@
 #include "transport/server/HttpResponseHead.h"
 
 #include <cstdio>
+#include <cstring>
 
 const char* HttpReasonPhrase(int status) {
   switch (status) {
@@ -36,6 +37,15 @@ std::string HttpDate(std::time_t when) {
   return text;
 }
 
+namespace {
+
+char* Put(char* at, const char* text, size_t length) {
+  std::memcpy(at, text, length);
+  return at + length;
+}
+
+}  // namespace
+
 void AppendResponseHead(int status, const char* contentType, size_t contentTypeLength, std::time_t when,
                         const char* extra, size_t extraLength, bool keepAlive, std::string* out) {
   if (status < 100 || status > 999) status = 500;
@@ -46,20 +56,39 @@ void AppendResponseHead(int status, const char* contentType, size_t contentTypeL
     cachedDate = HttpDate(when);
     cachedWhen = when;
   }
-  char code[4] = {static_cast<char>('0' + status / 100), static_cast<char>('0' + status / 10 % 10),
-                  static_cast<char>('0' + status % 10), 0};
-  out->reserve(out->size() + 160 + contentTypeLength + extraLength);
-  out->append("HTTP/1.1 ", 9).append(code, 3).append(" ", 1).append(HttpReasonPhrase(status)).append("\r\n", 2);
-  if (contentTypeLength > 0)
-    out->append("Content-Type: ", 14).append(contentType, contentTypeLength).append("\r\n", 2);
-  out->append("Date: ", 6).append(cachedDate).append("\r\n", 2);
-  if (keepAlive)
-    out->append("Connection: keep-alive\r\n", 24);
-  else
-    out->append("Connection: close\r\n", 19);
-  if (status == 401) out->append("WWW-Authenticate: Basic realm=\"Vela\"\r\n");
-  out->append(extra, extraLength);
-  out->append("\r\n", 2);
+  static const char kKeep[] = "Connection: keep-alive\r\n";
+  static const char kClose[] = "Connection: close\r\n";
+  static const char kChallenge[] = "WWW-Authenticate: Basic realm=\"Vela\"\r\n";
+  const char* reason = HttpReasonPhrase(status);
+  size_t reasonLength = std::strlen(reason);
+  const char* connection = keepAlive ? kKeep : kClose;
+  size_t connectionLength = keepAlive ? sizeof kKeep - 1 : sizeof kClose - 1;
+  // Measured first, then written in place: one growth of `out` at most.
+  size_t size = 13 + reasonLength + 2 + 6 + cachedDate.size() + 2 + connectionLength + extraLength + 2;
+  if (contentTypeLength > 0) size += 14 + contentTypeLength + 2;
+  if (status == 401) size += sizeof kChallenge - 1;
+  size_t from = out->size();
+  out->resize(from + size);
+  char* at = &(*out)[from];
+  at = Put(at, "HTTP/1.1 ", 9);
+  *at++ = static_cast<char>('0' + status / 100);
+  *at++ = static_cast<char>('0' + status / 10 % 10);
+  *at++ = static_cast<char>('0' + status % 10);
+  *at++ = ' ';
+  at = Put(at, reason, reasonLength);
+  at = Put(at, "\r\n", 2);
+  if (contentTypeLength > 0) {
+    at = Put(at, "Content-Type: ", 14);
+    at = Put(at, contentType, contentTypeLength);
+    at = Put(at, "\r\n", 2);
+  }
+  at = Put(at, "Date: ", 6);
+  at = Put(at, cachedDate.data(), cachedDate.size());
+  at = Put(at, "\r\n", 2);
+  at = Put(at, connection, connectionLength);
+  if (status == 401) at = Put(at, kChallenge, sizeof kChallenge - 1);
+  if (extraLength > 0) at = Put(at, extra, extraLength);
+  Put(at, "\r\n", 2);
 }
 
 std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
