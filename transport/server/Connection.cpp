@@ -155,8 +155,12 @@ void Connection::Serve(Clock::time_point now) {
 }
 
 void Connection::Send(Clock::time_point now) {
+  // The last answer of a connection is held back until the close, so that
+  // its final segment carries the FIN: one packet and one wake-up of the
+  // client fewer. The close follows at once once everything is written.
+  int flags = closeAfter_ ? MSG_NOSIGNAL | MSG_MORE : MSG_NOSIGNAL;
   while (sent_ < out_.size()) {
-    ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
+    ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, flags);
     if (count > 0) {
       sent_ += static_cast<size_t>(count);
       lastWrite_ = now;
