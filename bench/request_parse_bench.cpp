@@ -15,6 +15,7 @@
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/util/XMLUniDefs.hpp>
 
+#include "bench/AllocationCounter.h"
 #include "bench/RequestBench.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -53,11 +54,14 @@ void RequestAgainstParse(benchmark::State& state, const std::string& body) {
     ServeOnce("/vela/Hooked", body, action);
   }
   Clock::duration parsing{}, serving{};
+  long allocations = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     parse();
     Clock::time_point middle = Clock::now();
+    const long before = ThreadAllocations();
     if (!ServeOnce("/vela/Hooked", body, action)) state.SkipWithError("request not answered");
+    allocations += ThreadAllocations() - before;
     serving += Clock::now() - middle;
     parsing += middle - start;
   }
@@ -68,6 +72,7 @@ void RequestAgainstParse(benchmark::State& state, const std::string& body) {
   state.counters["parse_us"] = parseUs;
   state.counters["request_us"] = serveUs;
   state.counters["ratio"] = parseUs > 0 ? serveUs / parseUs : 0;
+  state.counters["allocs/request"] = static_cast<double>(allocations) / n;
 }
 
 void BM_EchoString(benchmark::State& state) {

@@ -9,6 +9,26 @@
 #include "engine/core/SerializerPool.h"
 #include "engine/deploy/DeploymentConfig.h"
 
+namespace {
+
+// The serializer and deserializer the thread's last request gave back, kept
+// ready for its next request: a thread serving one request after another
+// then never touches the shared free lists. Only for the process-wide
+// pools, which outlive every thread; a thread that ends gives both back.
+struct ThreadSpares {
+  SoapSerializer* serializer = nullptr;
+  SoapDeSerializer* deserializer = nullptr;
+
+  ~ThreadSpares() {
+    if (serializer != nullptr) GetSerializerPool()->Put(serializer);
+    if (deserializer != nullptr) GetDeSerializerPool()->Put(deserializer);
+  }
+};
+
+thread_local ThreadSpares t_spares;
+
+}  // namespace
+
 EngineParts EngineParts::ProcessWide() {
   EngineParts parts;
   parts.deployment = GetDeploymentConfig();
@@ -22,8 +42,27 @@ EngineParts EngineParts::ProcessWide() {
 Engine::Engine(const EngineParts& parts) : parts_(parts) {}
 
 Engine::~Engine() {
-  if (deserializer_ != nullptr) parts_.deserializers->Put(deserializer_);
-  if (serializer_ != nullptr) parts_.serializers->Put(serializer_);
+  if (deserializer_ != nullptr) {
+    if (parts_.deserializers == GetDeSerializerPool() && t_spares.deserializer == nullptr) {
+      // Readied as the pool readies what comes back to it.
+      if (deserializer_->Init() == SUCCESS)
+        t_spares.deserializer = deserializer_;
+      else
+        delete deserializer_;
+    } else {
+      parts_.deserializers->Put(deserializer_);
+    }
+  }
+  if (serializer_ != nullptr) {
+    if (parts_.serializers == GetSerializerPool() && t_spares.serializer == nullptr) {
+      if (serializer_->Reset() == SUCCESS)
+        t_spares.serializer = serializer_;
+      else
+        delete serializer_;
+    } else {
+      parts_.serializers->Put(serializer_);
+    }
+  }
   ReleaseMessageData();
 }
 
@@ -35,10 +74,21 @@ int Engine::Initialize() {
   state_ = parts_.deployment->Acquire();
   messageStore_.emplace();
   messageData_ = &*messageStore_;
-  int result = parts_.serializers->Get(&serializer_);
-  if (result != SUCCESS) return result;
-  result = parts_.deserializers->Get(&deserializer_);
-  if (result != SUCCESS) return result;
+  int result = SUCCESS;
+  if (t_spares.serializer != nullptr && parts_.serializers == GetSerializerPool()) {
+    serializer_ = t_spares.serializer;
+    t_spares.serializer = nullptr;
+  } else {
+    result = parts_.serializers->Get(&serializer_);
+    if (result != SUCCESS) return result;
+  }
+  if (t_spares.deserializer != nullptr && parts_.deserializers == GetDeSerializerPool()) {
+    deserializer_ = t_spares.deserializer;
+    t_spares.deserializer = nullptr;
+  } else {
+    result = parts_.deserializers->Get(&deserializer_);
+    if (result != SUCCESS) return result;
+  }
   messageData_->SetSerializer(serializer_);
   messageData_->SetDeSerializer(deserializer_);
   messageData_->SetDeploymentAdmin(parts_.deployment);

@@ -6,14 +6,31 @@
 #include <vela/common/PlainHandler.h>
 
 #include "engine/core/AppScopePool.h"
+#include "engine/core/EnginePools.h"
 #include "engine/core/RequestScopePool.h"
 #include "engine/core/ScopeCodes.h"
 #include "engine/core/SessionScopePool.h"
 #include "engine/deploy/ServiceEntry.h"
 
 namespace {
+
 const VelaString kSpareSession = SPARE_SESSION_KEY;
-}
+
+// Idle chains of the process-wide pool, kept by the thread that used them
+// last: its next request takes and gives back its chains without the pool's
+// lock. An idle chain holds no instance, so these are plain objects that go
+// with the thread.
+struct ThreadChains {
+  std::vector<HandlerChain*> idle;
+  ~ThreadChains() {
+    for (HandlerChain* chain : idle) delete chain;
+  }
+};
+
+thread_local ThreadChains t_chains;
+const size_t kThreadChains = 6;  // every flow of one request
+
+}  // namespace
 
 HandlerPool::HandlerPool(AppScopePool& application, SessionScopePool& session, RequestScopePool& request)
     : application_(application), session_(session), request_(request) {}
@@ -54,6 +71,12 @@ void HandlerPool::PutScoped(BasicHandler* instance, int scope, int libraryId, co
 }
 
 HandlerChain* HandlerPool::TakeChain() {
+  if (this == GetHandlerPool() && !t_chains.idle.empty()) {
+    HandlerChain* chain = t_chains.idle.back();
+    t_chains.idle.pop_back();
+    chain->Init();
+    return chain;
+  }
   {
     std::lock_guard<PoolLock> hold(lock_);
     if (!idle_.empty()) {
@@ -67,6 +90,10 @@ HandlerChain* HandlerPool::TakeChain() {
 }
 
 void HandlerPool::StoreChain(HandlerChain* chain) {
+  if (this == GetHandlerPool() && t_chains.idle.size() < kThreadChains) {
+    t_chains.idle.push_back(chain);
+    return;
+  }
   std::lock_guard<PoolLock> hold(lock_);
   idle_.push_back(chain);
 }

@@ -8,7 +8,6 @@
 #include "engine/log/Diagnostics.h"
 #include "platform/SharedLibrary.h"
 
-LibraryLoader::LibraryLoader(PathSource paths) : paths_(std::move(paths)) {}
 
 LibraryLoader::~LibraryLoader() {
   std::string ignored;
@@ -129,15 +128,52 @@ int LibraryLoader::ReleaseInstance(BasicHandler* instance, int libraryId) {
   return SUCCESS;
 }
 
+namespace {
+
+// Every version of every loader's retired set has its own number, so a
+// copy is never taken for another loader's (one made at the same address).
+std::atomic<uint64_t> g_retiredVersions{0};
+
+// The retired set a thread read last, with the loader and version it came
+// from: asked whenever an instance is handed back, the set changes only
+// with a deployment.
+struct RetiredCopy {
+  const LibraryLoader* loader = nullptr;
+  uint64_t version = 0;
+  std::set<int> retired;
+};
+
+thread_local RetiredCopy t_retired;
+
+}  // namespace
+
+LibraryLoader::LibraryLoader(PathSource paths)
+    : paths_(std::move(paths)), firstVersion_(g_retiredVersions.fetch_add(1) + 1), retiredVersion_(firstVersion_) {}
+
 void LibraryLoader::SetRetired(const std::set<int>& unused, const std::set<int>& used) {
   std::lock_guard<std::mutex> hold(retiredLock_);
   for (int id : used) retired_.erase(id);
   for (int id : unused) retired_.insert(id);
+  // A set that has been empty throughout needs no version: the readers'
+  // answer stays "no".
+  if (retired_.empty() && !everRetired_) return;
+  everRetired_ = true;
+  retiredVersion_.store(g_retiredVersions.fetch_add(1) + 1, std::memory_order_release);
 }
 
 bool LibraryLoader::IsRetired(int libraryId) {
-  std::lock_guard<std::mutex> hold(retiredLock_);
-  return retired_.count(libraryId) != 0;
+  // A deployment retires libraries before it purges the pools, and the pools
+  // ask under their lock: a version read after a purge is never older than
+  // the retirement it followed.
+  const uint64_t version = retiredVersion_.load(std::memory_order_acquire);
+  if (version == firstVersion_) return false;  // nothing was ever retired
+  if (t_retired.loader != this || t_retired.version != version) {
+    std::lock_guard<std::mutex> hold(retiredLock_);
+    t_retired.loader = this;
+    t_retired.version = retiredVersion_.load(std::memory_order_relaxed);
+    t_retired.retired = retired_;
+  }
+  return t_retired.retired.count(libraryId) != 0;
 }
 
 int LibraryLoader::LoadCount() {

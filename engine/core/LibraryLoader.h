@@ -8,6 +8,7 @@
 #ifndef VELA_CORE_LIBRARYLOADER_H
 #define VELA_CORE_LIBRARYLOADER_H
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -74,6 +75,9 @@ class LibraryLoader {
   std::string lastError_;
   std::mutex retiredLock_;
   std::set<int> retired_;
+  const uint64_t firstVersion_;           // the version of the loader's first, empty set
+  std::atomic<uint64_t> retiredVersion_;  // changes with every SetRetired that retires or revives
+  bool everRetired_ = false;  // guarded by retiredLock_
 };
 
 #endif

@@ -19,8 +19,8 @@ int RequestScopePool::GetInstance(BasicHandler** out, int libraryId) {
     std::lock_guard<PoolLock> hold(lock_);
     std::vector<BasicHandler*>& idle = idle_[libraryId];
     if (!idle.empty()) {
-      *out = idle.front();
-      idle.erase(idle.begin());
+      *out = idle.back();  // the most recently used: its memory is the warmest
+      idle.pop_back();
       return SUCCESS;
     }
   }

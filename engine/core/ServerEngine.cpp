@@ -1,6 +1,7 @@
 // The request flow of a SOAP POST.
 #include "engine/core/ServerEngine.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/CallerAuthenticator.h"
@@ -22,10 +23,15 @@ const int kSoap12 = 1;
 
 // A name in double quotes loses them: the first and the last character go
 // whenever the text holds a quote anywhere.
-VelaString Unquote(const VelaChar* text) {
-  VelaString name = text;
-  if (name.find('"') == VelaString::npos) return name;
-  return name.size() < 2 ? VelaString() : name.substr(1, name.size() - 2);
+void Unquote(const VelaChar* text, VelaString& name) {
+  const size_t length = std::strlen(text);
+  if (std::memchr(text, '"', length) == nullptr) {
+    name.assign(text, length);
+  } else if (length < 2) {
+    name.clear();
+  } else {
+    name.assign(text + 1, length - 2);
+  }
 }
 
 // A service library's exception counts as its failure.
@@ -67,16 +73,27 @@ void ServerEngine::SetTypeMismatchFault(const std::string& parameter, XsdType ty
 ServiceEntry* ServerEngine::FindService(TransportStream* stream) {
   const VelaChar* header = FindTransportHeader(stream, "SOAPAction");
   const VelaChar* fromUri = ServiceNameFromUri(stream);
-  VelaString action = header != nullptr ? Unquote(header) : VelaString();
-  VelaString uriName = fromUri != nullptr ? VelaString(fromUri) : VelaString();
-  if (action.empty() && uriName.empty()) {
+  // The names are looked up through a string of the thread's that keeps its
+  // capacity, not one allocated for every request.
+  thread_local VelaString name;
+  ServiceEntry* service = nullptr;
+  bool noAction = true;
+  if (header != nullptr) {
+    Unquote(header, name);
+    noAction = name.empty();
+    // Clients often send an intent URI as SOAPAction; the URL then names the service.
+    if (!noAction) service = state_->Service(name);
+  }
+  const bool noUriName = fromUri == nullptr || *fromUri == '\0';
+  if (noAction && noUriName) {
     UseRequestVersion();
     SetFault(FAULT_NO_SOAP_ACTION);
     return nullptr;
   }
-  // Clients often send an intent URI as SOAPAction; the URL then names the service.
-  ServiceEntry* service = action.empty() ? nullptr : state_->Service(action);
-  if (service == nullptr && !uriName.empty()) service = state_->Service(uriName);
+  if (service == nullptr && !noUriName) {
+    name.assign(fromUri);
+    service = state_->Service(name);
+  }
   if (service == nullptr) {
     UseRequestVersion();
     SetFault(FAULT_UNKNOWN_SERVICE);

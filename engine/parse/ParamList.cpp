@@ -4,6 +4,7 @@
 #include "engine/parse/ParamList.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,16 +21,16 @@ std::size_t CostOf(const ParamEntry& e) {
          e.ref.size();
 }
 
-void SetEnds(std::vector<ParamEntry>& entries) {
+void SetEnds(std::vector<ParamEntry>& entries, std::size_t size) {
   std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     while (!open.empty() && entries[open.back()].level >= entries[i].level) {
       entries[open.back()].end = static_cast<int>(i);
       open.pop_back();
     }
     open.push_back(i);
   }
-  for (std::size_t i : open) entries[i].end = static_cast<int>(entries.size());
+  for (std::size_t i : open) entries[i].end = static_cast<int>(size);
 }
 
 }  // namespace
@@ -39,17 +40,38 @@ void ParamList::Clear() {
   if (entries_.capacity() > 4096) {
     std::vector<ParamEntry>().swap(entries_);
   } else {
-    entries_.clear();
+    // What the kept parameters' texts may hold between requests.
+    constexpr std::size_t kMostKeptText = 256 * 1024;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      ParamEntry& e = entries_[i];
+      e.param->Clear();
+      kept += e.param->GetText().capacity();
+      if (kept > kMostKeptText) e.param.reset();  // made afresh when next needed
+      // The name stays: the next request's entry here likely has the same.
+      for (std::string* text : {&e.name, &e.id, &e.ref})
+        if (text->capacity() > 256) std::string().swap(*text);
+      e.id.clear();
+      e.ref.clear();
+      e.array.reset();
+    }
   }
+  size_ = 0;
   cursor_ = -1;
 }
 
-ParamEntry& ParamList::Add(std::unique_ptr<Param> param, int level) {
-  entries_.emplace_back();
-  ParamEntry& e = entries_.back();
-  e.param = std::move(param);
+ParamEntry& ParamList::Add(int level) {
+  if (size_ == entries_.size()) {
+    entries_.emplace_back();
+    entries_.back().param.reset(new Param());
+  }
+  ParamEntry& e = entries_[size_++];
+  if (!e.param) e.param.reset(new Param());
   e.level = level;
-  e.end = static_cast<int>(entries_.size());
+  e.children = 0;
+  e.end = static_cast<int>(size_);
+  e.compound = e.nil = e.independent = false;
+  e.declared = XSD_UNKNOWN;
   return e;
 }
 
@@ -69,22 +91,24 @@ void ParamList::CopyEntry(const ParamEntry& from, int levelShift, std::vector<Pa
 }
 
 int ParamList::Finish(std::size_t maxEntries, std::size_t maxBytes) {
-  SetEnds(entries_);
+  SetEnds(entries_, size_);
   bool hasRefs = false;
-  for (const ParamEntry& e : entries_)
-    if (!e.ref.empty()) hasRefs = true;
-  if (!hasRefs) return entries_.size() > maxEntries ? -1 : 0;
+  for (std::size_t i = 0; i < size_; ++i)
+    if (!entries_[i].ref.empty()) hasRefs = true;
+  if (!hasRefs) return size_ > maxEntries ? -1 : 0;
   std::size_t bytes = 0;
 
   std::unordered_map<std::string, std::size_t> ids;
-  for (std::size_t i = 0; i < entries_.size(); ++i)
+  for (std::size_t i = 0; i < size_; ++i)
     if (!entries_[i].id.empty()) ids.emplace(entries_[i].id, i);
   std::unordered_set<std::string> referenced;
-  for (const ParamEntry& e : entries_)
+  for (std::size_t i = 0; i < size_; ++i) {
+    const ParamEntry& e = entries_[i];
     if (!e.ref.empty() && ids.count(e.ref)) referenced.insert(e.ref);
+  }
 
   std::vector<ParamEntry> out;
-  out.reserve(entries_.size());
+  out.reserve(size_);
   std::vector<std::size_t> active;
   // Resolves one reference entry into `out`; unresolvable ones stay as they are.
   auto resolve = [&](std::size_t i, int levelShift, int depth) -> ExpandResult {
@@ -106,7 +130,7 @@ int ParamList::Finish(std::size_t maxEntries, std::size_t maxBytes) {
     bool pushedActive;
   };
   std::vector<Frame> frames;
-  frames.push_back({0, entries_.size(), 0, false});
+  frames.push_back({0, size_, 0, false});
   while (!frames.empty()) {
     Frame& f = frames.back();
     if (f.next >= f.end) {
@@ -140,36 +164,36 @@ int ParamList::Finish(std::size_t maxEntries, std::size_t maxBytes) {
     f.next = i + 1;
   }
   entries_ = std::move(out);
-  SetEnds(entries_);
+  size_ = entries_.size();
+  SetEnds(entries_, size_);
   cursor_ = -1;
   return 0;
 }
 
 std::size_t ParamList::Bytes() const {
   std::size_t bytes = 0;
-  for (const ParamEntry& e : entries_) bytes += CostOf(e);
+  for (std::size_t i = 0; i < size_; ++i) bytes += CostOf(entries_[i]);
   return bytes;
 }
 
 std::vector<int> ParamList::ChildrenOf(int index) const {
   std::vector<int> children;
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return children;
+  if (index < 0 || static_cast<std::size_t>(index) >= size_) return children;
   int end = entries_[index].end;
   for (int i = index + 1; i < end; i = std::max(entries_[i].end, i + 1)) children.push_back(i);
   return children;
 }
 
 int ParamList::IndexOf(const IParam* param) const {
-  if (cursor_ >= 0 && static_cast<std::size_t>(cursor_) < entries_.size() &&
-      entries_[cursor_].param.get() == param)
+  if (cursor_ >= 0 && static_cast<std::size_t>(cursor_) < size_ && entries_[cursor_].param.get() == param)
     return cursor_;
-  for (std::size_t i = 0; i < entries_.size(); ++i)
+  for (std::size_t i = 0; i < size_; ++i)
     if (entries_[i].param.get() == param) return static_cast<int>(i);
   return -1;
 }
 
 Param* ParamList::Next() {
-  if (cursor_ + 1 < static_cast<int>(entries_.size())) {
+  if (cursor_ + 1 < static_cast<int>(size_)) {
     ++cursor_;
     return entries_[cursor_].param.get();
   }

@@ -41,11 +41,15 @@ struct ParamEntry {
 
 class ParamList {
  public:
+  // Empties the list; the parameters' values are released now, their
+  // storage kept for the next request's entries unless the list was large.
   void Clear();
-  std::size_t Size() const { return entries_.size(); }
+  std::size_t Size() const { return size_; }
   ParamEntry& At(std::size_t index) { return entries_[index]; }
   const ParamEntry& At(std::size_t index) const { return entries_[index]; }
-  ParamEntry& Add(std::unique_ptr<Param> param, int level);
+  // A new last entry with a parameter in its new state; its name is to be
+  // set (it may hold an earlier request's).
+  ParamEntry& Add(int level);
 
   // Replaces every href/ref entry whose target is known by a copy of the
   // target's entries and drops the referenced independent values, then sets
@@ -72,7 +76,9 @@ class ParamList {
               std::vector<std::size_t>& active, std::size_t maxEntries);
   static void CopyEntry(const ParamEntry& from, int levelShift, std::vector<ParamEntry>& out);
 
+  // The first size_ are the list; the others are spares, cleared.
   std::vector<ParamEntry> entries_;
+  std::size_t size_ = 0;
   int cursor_ = -1;
 };
 

@@ -16,4 +16,9 @@ enum PrologKind {
 
 PrologKind ScanProlog(const char* data, std::size_t size);
 
+// The length of an XML declaration at data that states nothing a parser
+// must act on: version 1.0, UTF-8 or no encoding, standalone or not, on one
+// line, with no second declaration after it. 0 for any other start.
+std::size_t PlainDeclarationLength(const char* data, std::size_t size);
+
 #endif

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "engine/parse/ArrayTypeText.h"
@@ -39,28 +39,13 @@ const char16_t kSoap12Enc[] = u"http://www.w3.org/2003/05/soap-encoding";
 
 bool Eq(const XMLCh* a, const char16_t* b) { return XMLString::equals(a, b); }
 
-bool IsSchemaInstance(const XMLCh* uri) {
-  return Eq(uri, u"http://www.w3.org/2001/XMLSchema-instance") ||
-         Eq(uri, u"http://www.w3.org/1999/XMLSchema-instance") ||
-         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema-instance");
-}
-bool IsSchema(const XMLCh* uri) {
-  return Eq(uri, u"http://www.w3.org/2001/XMLSchema") ||
-         Eq(uri, u"http://www.w3.org/1999/XMLSchema") ||
-         Eq(uri, u"http://www.w3.org/2000/10/XMLSchema");
-}
-bool IsEncoding(const XMLCh* uri) {
-  return Eq(uri, kEnc200106) || Eq(uri, kSoap11Enc) || Eq(uri, kSoap12Enc);
-}
+const char16_t kXmlns[] = u"xmlns";
 
-// Text before the first ':' of a qualified name, "" without one.
-std::string PrefixOf(const XMLCh* qname) {
-  std::string prefix;
-  if (qname == nullptr) return prefix;
-  const XMLCh* p = qname;
-  while (*p != 0 && *p != u':') ++p;
-  if (*p == u':') AppendUtf8(qname, static_cast<std::size_t>(p - qname), prefix);
-  return prefix;
+// True when the zero-terminated text is the string.
+bool SameText(const std::u16string& s, const XMLCh* text) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (text[i] != s[i]) return false;
+  return text[s.size()] == 0;
 }
 
 bool IsTrue(const XMLCh* value) {
@@ -123,7 +108,11 @@ void SoapEventHandler::Reset() {
   body_ = nullptr;
   header_ = nullptr;
   envelope_.reset();
-  frames_.clear();
+  frameCount_ = 0;
+  // Frames keep their names for the next request, but not a deep or long one's.
+  if (frames_.size() > 64) std::vector<Frame>().swap(frames_);
+  for (Frame& f : frames_)
+    if (f.name.capacity() > 256) std::string().swap(f.name);
   pending_ = Pending();
   independentPending_ = false;
   params_.Clear();
@@ -131,7 +120,6 @@ void SoapEventHandler::Reset() {
   finishResult_ = 0;
   prefixCount_ = 0;
   ++prefixGeneration_;
-  lastType_.known = false;
 }
 
 void SoapEventHandler::Stop(const char* reason) {
@@ -159,49 +147,110 @@ int SoapEventHandler::Finish() {
   return -1;
 }
 
-// ---- prefix map ----
+// ---- namespaces ----
 
-void SoapEventHandler::startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) {
-  // Lookups scan the declarations in scope; real requests have a few dozen.
-  if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
-  if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
-  ++prefixGeneration_;
-  auto& entry = prefixes_[prefixCount_++];
-  entry.first.assign(prefix ? prefix : u"");
-  entry.second.assign(uri ? uri : u"");
+SoapEventHandler::UriKind SoapEventHandler::Classify(const XMLCh* uri) {
+  if (uri == nullptr || *uri == 0) return URI_NONE;
+  static const struct {
+    std::u16string_view uri;
+    UriKind kind;
+  } kKnown[] = {
+      {u"http://www.w3.org/2001/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/1999/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/2000/10/XMLSchema-instance", URI_XSI},
+      {u"http://www.w3.org/2001/XMLSchema", URI_XSD},
+      {u"http://www.w3.org/1999/XMLSchema", URI_XSD},
+      {u"http://www.w3.org/2000/10/XMLSchema", URI_XSD},
+      {kEnc200106, URI_ENC},
+      {kSoap11Enc, URI_ENC},
+      {kSoap12Enc, URI_ENC12},
+      {kSoap11Envelope, URI_ENV11},
+      {kSoap12Envelope, URI_ENV12},
+  };
+  std::size_t n = 0;
+  while (uri[n] != 0 && n < 64) ++n;
+  // The length rules out most candidates before a compare.
+  for (const auto& known : kKnown) {
+    const std::u16string_view& k = known.uri;
+    if (k.size() == n && std::memcmp(k.data(), uri, n * sizeof(char16_t)) == 0 && uri[n] == 0) return known.kind;
+  }
+  return URI_OTHER;
 }
 
-void SoapEventHandler::endPrefixMapping(const XMLCh* prefix) {
-  ++prefixGeneration_;
-  const XMLCh* p = prefix ? prefix : u"";
-  for (std::size_t i = prefixCount_; i-- > 0;) {
-    if (prefixes_[i].first != p) continue;
-    // Declarations end in reverse order, so this is nearly always the last one.
-    if (i + 1 != prefixCount_) std::rotate(prefixes_.begin() + i, prefixes_.begin() + i + 1,
-                                           prefixes_.begin() + prefixCount_);
-    --prefixCount_;
-    return;
+SoapEventHandler::UriKind SoapEventHandler::KindOf(const PrefixDecl& decl) {
+  if (decl.kind == URI_UNSEEN) decl.kind = Classify(decl.uri.c_str());
+  return decl.kind;
+}
+
+SoapEventHandler::UriKind SoapEventHandler::LearnKind(const XmlStartTag& tag, unsigned int id) {
+  UriKind kind = Classify(tag.reader->UriText(id));
+  // Ids are small and dense: the scanner numbers the namespaces one by one.
+  if (id < 4096) {
+    if (id >= uriKinds_.size()) uriKinds_.resize(id + 1, URI_UNSEEN);
+    uriKinds_[id] = kind;
+  }
+  return kind;
+}
+
+void SoapEventHandler::StartDocument() { uriKinds_.clear(); }
+
+bool SoapEventHandler::IsNamespaceDecl(const XMLAttr& attr) {
+  const XMLCh* prefix = attr.getPrefix();
+  if (prefix != nullptr && *prefix != 0) return prefix[0] == u'x' && Eq(prefix, kXmlns);
+  const XMLCh* name = attr.getName();
+  return name[0] == u'x' && Eq(name, kXmlns);
+}
+
+void SoapEventHandler::ReadNamespaceDecls(const XmlStartTag& tag) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (!IsNamespaceDecl(attr)) continue;
+    tagHasDecls_ = true;
+    // Lookups scan the declarations in scope; real requests have a few dozen.
+    if (prefixCount_ >= kMaxPrefixes) Stop("too many namespace declarations in scope");
+    if (prefixCount_ == prefixes_.size()) prefixes_.emplace_back();
+    ++prefixGeneration_;
+    // Requests repeat their declarations: a kept entry often holds this one
+    // already, its namespace classified.
+    PrefixDecl& entry = prefixes_[prefixCount_++];
+    const XMLCh* prefix = attr.getPrefix();
+    const XMLCh* name = prefix != nullptr && *prefix != 0 ? attr.getName() : u"";
+    if (!SameText(entry.prefix, name)) entry.prefix.assign(name);
+    if (!SameText(entry.uri, attr.getValue())) {
+      entry.uri.assign(attr.getValue());
+      entry.kind = URI_UNSEEN;  // classified when a type names it
+    }
+    entry.depth = depth_;
   }
 }
 
-const std::u16string* SoapEventHandler::LookupPrefix(std::u16string_view prefix) const {
+// Declarations leave scope with the element that made them.
+void SoapEventHandler::EndNamespaceDecls() {
+  if (prefixCount_ == 0 || prefixes_[prefixCount_ - 1].depth < depth_) return;
+  ++prefixGeneration_;
+  while (prefixCount_ > 0 && prefixes_[prefixCount_ - 1].depth >= depth_) --prefixCount_;
+}
+
+const SoapEventHandler::PrefixDecl* SoapEventHandler::LookupPrefix(std::u16string_view prefix) const {
   for (std::size_t i = prefixCount_; i-- > 0;)
-    if (prefixes_[i].first == prefix) return &prefixes_[i].second;
+    if (prefixes_[i].prefix == prefix) return &prefixes_[i];
   return nullptr;
 }
 
 // ---- elements ----
 
-void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                                    const Attributes& attrs) {
+void SoapEventHandler::StartElement(const XmlStartTag& tag) {
   if (++depth_ > kMaxDepth) Stop("elements nested too deeply");
+  tagHasDecls_ = false;
+  if (tag.attrCount != 0) ReadNamespaceDecls(tag);
+  const XMLCh* localname = tag.localName;
   switch (state_) {
     case ENVELOPE_EXPECTED:
       if (!Eq(localname, kEnvelope)) {
         rootIsEnvelope_ = false;
         Stop("the root element is not an Envelope");
       }
-      StartEnvelope(uri, localname, qname, attrs);
+      StartEnvelope(tag);
       state_ = IN_ENVELOPE;
       return;
     case IN_ENVELOPE:
@@ -225,29 +274,30 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
       }
       return;
     case IN_HEADER:
-      StartHeaderElement(uri, localname, qname, attrs);
+      StartHeaderElement(tag);
       return;
     case IN_BODY:
-      if (frames_.empty()) {
+      if (frameCount_ == 0) {
         // A direct child of the Body: the method, or a value the method
         // refers to (multiRef, or any element with an id once a method exists).
         bool independent = Eq(localname, kMultiRef);
         if (!independent && method_ != nullptr) {
-          for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-            const XMLCh* an = attrs.getLocalName(i);
-            const XMLCh* au = attrs.getURI(i);
-            if (Eq(an, u"id") && (au == nullptr || *au == 0 || Eq(au, kSoap12Enc))) independent = true;
+          for (std::size_t i = 0; i < tag.attrCount; ++i) {
+            const XMLAttr& attr = tag.Attr(i);
+            if (!Eq(attr.getName(), u"id") || IsNamespaceDecl(attr)) continue;
+            UriKind kind = KindOf(tag, attr.getURIId());
+            if (kind == URI_NONE || kind == URI_ENC12) independent = true;
           }
         }
         if (independent) {
-          StartParam(localname, attrs, true);
+          StartParam(tag, true);
         } else {
           // A second method would run with the first one's parameters.
           if (method_ != nullptr) Stop("more than one method in the Body");
-          StartMethod(uri, localname, qname);
+          StartMethod(tag);
         }
       } else {
-        StartParam(localname, attrs, false);
+        StartParam(tag, false);
       }
       return;
     case SKIPPING:
@@ -255,7 +305,8 @@ void SoapEventHandler::startElement(const XMLCh* uri, const XMLCh* localname, co
   }
 }
 
-void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
+void SoapEventHandler::EndElement() {
+  if (prefixCount_ != 0) EndNamespaceDecls();
   int depth = depth_--;
   switch (state_) {
     case ENVELOPE_EXPECTED:
@@ -278,11 +329,11 @@ void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
         state_ = IN_ENVELOPE;
         return;
       }
-      if (frames_.empty()) return;
-      Frame& f = frames_.back();
+      if (frameCount_ == 0) return;
+      Frame& f = frames_[frameCount_ - 1];
       if (f.kind == FRAME_PARAM) {
         if (f.pending) {
-          Emit(f, false);
+          Emit(f, false, static_cast<int>(frameCount_));
         } else if (f.entry >= 0) {
           ParamEntry& e = params_.At(f.entry);
           // An array whose size was left to its content has as many
@@ -297,115 +348,140 @@ void SoapEventHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
           }
         }
       }
-      frames_.pop_back();
+      --frameCount_;
       return;
   }
 }
 
-void SoapEventHandler::characters(const XMLCh* chars, const XMLSize_t length) {
+void SoapEventHandler::Characters(const XMLCh* chars, std::size_t length) {
   if (state_ == IN_BODY) {
-    if (!frames_.empty() && frames_.back().pending) pending_.text.append(chars, length);
+    if (frameCount_ != 0 && frames_[frameCount_ - 1].pending) pending_.text.append(chars, length);
   } else if (state_ == IN_HEADER) {
     if (block_) headerText_.append(chars, length);
   }
 }
 
-void SoapEventHandler::StartEnvelope(const XMLCh* uri, const XMLCh*, const XMLCh* qname,
-                                     const Attributes& attrs) {
+void SoapEventHandler::StartEnvelope(const XmlStartTag& tag) {
   envelope_.reset(new SoapEnvelope());
-  std::string prefix = PrefixOf(qname);
+  std::string prefix = ToUtf8(tag.prefix);
   envelope_->SetPrefix(prefix.c_str());
-  std::string nsUri = ToUtf8(uri);
+  std::string nsUri = ToUtf8(tag.Uri());
   envelope_->AddNamespaceDecl(new Attribute("", prefix.c_str(), "", nsUri.c_str()));
-  if (Eq(uri, kSoap11Envelope)) {
+  UriKind kind = KindOf(tag, tag.uriId);
+  if (kind == URI_ENV11) {
     version_ = 0;
-  } else if (Eq(uri, kSoap12Envelope)) {
+  } else if (kind == URI_ENV12) {
     version_ = 1;
   } else {
     version_ = 2;
   }
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    envelope_->AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(),
-                                          ToUtf8(attrs.getQName(i)).c_str(),
-                                          ToUtf8(attrs.getURI(i)).c_str(),
-                                          ToUtf8(attrs.getValue(i)).c_str()));
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (IsNamespaceDecl(attr)) continue;
+    envelope_->AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getQName()).c_str(),
+                                          ToUtf8(tag.reader->UriText(attr.getURIId())).c_str(),
+                                          ToUtf8(attr.getValue()).c_str()));
   }
 }
 
-void SoapEventHandler::StartMethod(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) {
+void SoapEventHandler::StartMethod(const XmlStartTag& tag) {
   SoapMethod* method = new SoapMethod();
-  std::string prefix = PrefixOf(qname);
-  if (!prefix.empty()) method->setPrefix(prefix.c_str());
+  if (*tag.prefix != 0) method->setPrefix(ToUtf8(tag.prefix).c_str());
+  const XMLCh* uri = tag.Uri();
   if (uri != nullptr && *uri != 0) method->setUri(ToUtf8(uri).c_str());
-  method->setLocalName(ToUtf8(localname).c_str());
+  method->setLocalName(ToUtf8(tag.localName).c_str());
   body_->SetMethod(method);
   method_ = method;
-  Frame f;
-  f.kind = FRAME_METHOD;
-  frames_.push_back(std::move(f));
+  PushFrame(FRAME_METHOD);
+}
+
+SoapEventHandler::Frame& SoapEventHandler::PushFrame(FrameKind kind) {
+  if (frameCount_ == frames_.size()) frames_.emplace_back();
+  Frame& f = frames_[frameCount_++];
+  f.kind = kind;
+  f.entry = -1;
+  f.pending = false;
+  return f;
 }
 
 // ---- parameters ----
 
-void SoapEventHandler::StartParam(const XMLCh* localname, const Attributes& attrs, bool independent) {
-  if (!frames_.empty()) {
-    Frame& parent = frames_.back();
+namespace {
+
+// True when the UTF-8 text is the zero-terminated UTF-16 one.
+bool SameName(const std::string& utf8, const XMLCh* name) {
+  std::size_t i = 0;
+  for (; i < utf8.size(); ++i)
+    if (name[i] != static_cast<unsigned char>(utf8[i]) || name[i] >= 0x80) return false;
+  return name[i] == 0;
+}
+
+}  // namespace
+
+void SoapEventHandler::StartParam(const XmlStartTag& tag, bool independent) {
+  Frame& f = PushFrame(FRAME_PARAM);
+  // The frame last held a sibling's name, in an array the same one.
+  if (!SameName(f.name, tag.localName)) {
+    f.name.clear();
+    AppendUtf8(tag.localName, f.name);
+  }
+  if (frameCount_ > 1) {
+    Frame& parent = frames_[frameCount_ - 2];
     if (parent.kind == FRAME_PARAM && parent.pending) {
       bool declared = pending_.isArray || pending_.type != XSD_UNKNOWN || pending_.compoundType ||
                       !pending_.id.empty();
-      if (!declared && Eq(localname, parent.name.c_str())) {
+      if (!declared && f.name == parent.name) {
         // <a><a>1</a></a>: the outer element yields no parameter of its own.
         // One that declares a type or shape (PHP's <item arrayType=...><item>)
         // always keeps its head.
         parent.pending = false;
       } else {
-        Emit(parent, true);
+        Emit(parent, true, static_cast<int>(frameCount_ - 1));
       }
     }
     if (parent.kind == FRAME_PARAM && parent.entry >= 0) ++params_.At(parent.entry).children;
   }
   pending_.Clear();
-  ReadParamAttributes(attrs);
+  if (tag.attrCount != 0) ReadParamAttributes(tag);
   independentPending_ = independent;
-  Frame f;
-  f.kind = FRAME_PARAM;
-  f.name = localname;
   f.pending = true;
-  frames_.push_back(std::move(f));
 }
 
-void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
+void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
   bool arrayTypeSeen = false;
   std::u16string_view itemType;
   std::u16string_view arraySize;
   bool itemTypeSeen = false, arraySizeSeen = false;
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    const XMLCh* au = attrs.getURI(i);
-    const XMLCh* an = attrs.getLocalName(i);
-    const XMLCh* av = attrs.getValue(i);
-    if (IsSchemaInstance(au)) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (tagHasDecls_ && IsNamespaceDecl(attr)) continue;
+    UriKind kind = KindOf(tag, attr.getURIId());
+    const XMLCh* an = attr.getName();
+    const XMLCh* av = attr.getValue();
+    if (kind == URI_XSI) {
       if (Eq(an, u"type")) {
         ReadXsiType(av);
       } else if (Eq(an, u"nil")) {
         pending_.nil = IsTrue(av);
       }
-    } else if (IsEncoding(au)) {
+    } else if (IsEncodingKind(kind)) {
+      bool soap12 = kind == URI_ENC12;
       if (Eq(an, u"arrayType")) {
         arrayTypeSeen = true;
         ReadArrayType(Trimmed(av));
-      } else if (Eq(an, u"itemType") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"itemType")) {
         itemTypeSeen = true;
         itemType = Trimmed(av);
-      } else if (Eq(an, u"arraySize") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"arraySize")) {
         arraySizeSeen = true;
         arraySize = Trimmed(av);
-      } else if (Eq(an, u"ref") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"ref")) {
         pending_.type = XSD_REFERENCE;
         pending_.ref = ToUtf8(av);
-      } else if (Eq(an, u"id") && Eq(au, kSoap12Enc)) {
+      } else if (soap12 && Eq(an, u"id")) {
         pending_.id = ToUtf8(av);
       }
-    } else if (au == nullptr || *au == 0) {
+    } else if (kind == URI_NONE) {
       if (Eq(an, u"href")) {
         pending_.type = XSD_REFERENCE;
         std::string target = ToUtf8(av);
@@ -427,22 +503,47 @@ void SoapEventHandler::ReadParamAttributes(const Attributes& attrs) {
 
 void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   TypeMeaning& m = lastType_;
-  if (!m.known || m.generation != prefixGeneration_ || m.value != (value ? value : u"")) {
-    m = TypeMeaning();
+  if (value == nullptr) value = u"";
+  // Compared and measured in one pass: the value is nearly always the last one.
+  bool same = false;
+  if (m.known) {
+    const char16_t* last = m.value.c_str();
+    std::size_t i = 0;
+    while (value[i] == last[i] && value[i] != 0) ++i;
+    same = value[i] == last[i] && i == m.value.size();
+  }
+  std::u16string_view prefix, local;
+  if (same && m.generation != prefixGeneration_) {
+    // Other declarations in scope: the meaning holds while the prefix still
+    // names the same namespace (or still none).
+    SplitQName(Trimmed(value), prefix, local);
+    const PrefixDecl* ns = LookupPrefix(prefix);
+    same = m.bound ? ns != nullptr && ns->uri.size() == m.uri.size() &&
+                         std::memcmp(ns->uri.data(), m.uri.data(), m.uri.size() * sizeof(char16_t)) == 0
+                   : ns == nullptr;
+    if (same) m.generation = prefixGeneration_;
+  }
+  if (!same) {
     m.known = true;
     m.generation = prefixGeneration_;
-    m.value.assign(value ? value : u"");
-    std::u16string_view prefix, local;
+    m.value.assign(value);
+    m.uri.clear();
+    m.bound = m.setsType = m.compound = m.array = false;
+    m.type = m.declared = XSD_UNKNOWN;
+    m.typeName.clear();
+    m.typeUri.clear();
     SplitQName(Trimmed(value), prefix, local);
-    const std::u16string* ns = LookupPrefix(prefix);
+    const PrefixDecl* ns = LookupPrefix(prefix);
     if (ns != nullptr) {
       m.bound = true;
-      if (IsSchema(ns->c_str())) {
+      m.uri = ns->uri;
+      UriKind kind = KindOf(*ns);
+      if (kind == URI_XSD) {
         std::string name = Utf8(local);
         m.setsType = true;
         m.type = TypeNameMap::Lookup(name.c_str());
         m.declared = SchemaTypeOf(name);
-      } else if (IsEncoding(ns->c_str())) {
+      } else if (IsEncodingKind(kind)) {
         if (local == u"Array") {
           m.compound = m.array = true;
         } else if (local == u"Struct") {
@@ -457,7 +558,7 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
         m.setsType = true;
         m.type = USER_TYPE;
         m.typeName = Utf8(local);
-        m.typeUri = ToUtf8(ns->c_str());
+        m.typeUri = Utf8(ns->uri);
       }
     }
   }
@@ -465,8 +566,8 @@ void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   pending_.declared = m.declared;
   if (m.setsType) {
     pending_.type = m.type;
-    pending_.typeName = m.typeName;
-    pending_.typeUri = m.typeUri;
+    if (!m.typeName.empty() || !pending_.typeName.empty()) pending_.typeName = m.typeName;
+    if (!m.typeUri.empty() || !pending_.typeUri.empty()) pending_.typeUri = m.typeUri;
   } else if (m.compound) {
     pending_.compoundType = true;
     if (m.array) pending_.isArray = true;
@@ -481,16 +582,17 @@ XsdType SoapEventHandler::ElementTypeOf(std::u16string_view qname, std::string& 
   typeUri.clear();
   std::u16string_view prefix, local;
   SplitQName(qname, prefix, local);
-  const std::u16string* ns = LookupPrefix(prefix);
+  const PrefixDecl* ns = LookupPrefix(prefix);
   if (ns == nullptr) return XSD_UNKNOWN;
-  if (IsSchema(ns->c_str())) return TypeNameMap::Lookup(Utf8(local).c_str());
-  if (IsEncoding(ns->c_str())) {
+  UriKind kind = KindOf(*ns);
+  if (kind == URI_XSD) return TypeNameMap::Lookup(Utf8(local).c_str());
+  if (IsEncodingKind(kind)) {
     if (local == u"Array") return XSD_ARRAY;
     if (local == u"Struct") return XSD_UNKNOWN;
     return TypeNameMap::Lookup(Utf8(local).c_str());
   }
   typeName = Utf8(local);
-  typeUri = ToUtf8(ns->c_str());
+  typeUri = Utf8(ns->uri);
   return USER_TYPE;
 }
 
@@ -514,9 +616,10 @@ void SoapEventHandler::ReadArrayType(std::u16string_view value) {
 
 // Moves the pending parameter into the list: at its end for an element
 // without children, at its first child for a head parameter.
-int SoapEventHandler::Emit(Frame& frame, bool head) {
+int SoapEventHandler::Emit(Frame& frame, bool head, int level) {
   if (params_.Size() >= kMaxParams) Stop("too many parameters");
-  std::unique_ptr<Param> param(new Param());
+  ParamEntry& e = params_.Add(level);
+  Param* param = e.param.get();
   Pending& p = pending_;
   bool compound = false;
   if (p.isArray) {
@@ -541,11 +644,9 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
   }
   text_.clear();
   AppendUtf8(p.text.data(), p.text.size(), text_);
-  param->SetValueText(text_.c_str());
-
-  int level = static_cast<int>(frames_.size());
-  ParamEntry& e = params_.Add(std::move(param), level);
-  AppendUtf8(frame.name.data(), frame.name.size(), e.name);
+  param->SetValueText(text_.data(), text_.size());
+  // A recycled entry often held this name in the last request.
+  if (e.name != frame.name) e.name.assign(frame.name);
   e.compound = compound || (p.compoundType && !p.isArray);
   e.nil = p.nil;
   e.declared = p.declared;
@@ -564,22 +665,26 @@ int SoapEventHandler::Emit(Frame& frame, bool head) {
 
 namespace {
 
-// Attributes of a header element as the model keeps them; namespace
-// declarations are not reported as attributes by the parser.
+// Attributes of a header element as the model keeps them, namespace
+// declarations left out.
 template <typename Target>
-void CopyAttributes(const Attributes& attrs, Target& target) {
-  for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-    target.AddAttribute(new Attribute(ToUtf8(attrs.getLocalName(i)).c_str(), PrefixOf(attrs.getQName(i)).c_str(),
-                                      ToUtf8(attrs.getURI(i)).c_str(), ToUtf8(attrs.getValue(i)).c_str()));
+void CopyAttributes(const XmlStartTag& tag, bool (*isDecl)(const XMLAttr&), Target& target) {
+  for (std::size_t i = 0; i < tag.attrCount; ++i) {
+    const XMLAttr& attr = tag.Attr(i);
+    if (isDecl(attr)) continue;
+    target.AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getPrefix()).c_str(),
+                                      ToUtf8(tag.reader->UriText(attr.getURIId())).c_str(),
+                                      ToUtf8(attr.getValue()).c_str()));
   }
 }
 
 }  // namespace
 
-void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                                          const Attributes& attrs) {
+void SoapEventHandler::StartHeaderElement(const XmlStartTag& tag) {
   if (++headerNodes_ > kMaxParams) Stop("too many header blocks");
-  std::string prefix = PrefixOf(qname);
+  const XMLCh* localname = tag.localName;
+  const XMLCh* uri = tag.Uri();
+  std::string prefix = ToUtf8(tag.prefix);
   if (depth_ == 3) {
     block_.reset(new HeaderBlock());
     headerText_.clear();
@@ -588,7 +693,7 @@ void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localna
     if (!prefix.empty()) block_->setPrefix(prefix.c_str());
     block_->setLocalName(ToUtf8(localname).c_str());
     block_->setUri(ToUtf8(uri).c_str());
-    CopyAttributes(attrs, *block_);
+    CopyAttributes(tag, IsNamespaceDecl, *block_);
     return;
   }
   if (!block_) return;
@@ -601,7 +706,7 @@ void SoapEventHandler::StartHeaderElement(const XMLCh* uri, const XMLCh* localna
     headerPath_.back().second = true;
   }
   ElementNode* node = new ElementNode(ToUtf8(localname).c_str(), prefix.c_str(), ToUtf8(uri).c_str());
-  CopyAttributes(attrs, *node);
+  CopyAttributes(tag, IsNamespaceDecl, *node);
   AddHeaderNode(node);
   headerPath_.emplace_back(node, false);
 }

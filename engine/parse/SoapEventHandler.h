@@ -1,4 +1,4 @@
-// Turns the SAX2 events of one request body into the request model: the
+// Turns the element events of one request body into the request model: the
 // envelope with its header blocks, the body, the method element, and a flat
 // list of parameters in document order (a compound element yields a "head"
 // parameter before the parameters of its children).
@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include <xercesc/sax2/DefaultHandler.hpp>
+#include <cstdint>
 
 #include "engine/parse/ParamList.h"
+#include "engine/parse/XmlReader.h"
 
 class SoapEnvelope;
 class SoapHeader;
@@ -23,7 +24,7 @@ class HeaderBlock;
 class ElementNode;
 class INode;
 
-class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
+class SoapEventHandler final : public XmlEventSink {
  public:
   // Most parameters one request may carry, references resolved: about
   // 90 MB of parameters, where a legitimate 4 MiB body carries far fewer.
@@ -36,7 +37,7 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   static constexpr std::size_t kMaxPrefixes = 1024;
 
   SoapEventHandler();
-  ~SoapEventHandler() override;
+  ~SoapEventHandler();
 
   // What resolved references may hold: this many times the parameters the
   // body itself made, plus a fixed allowance for small requests.
@@ -65,14 +66,37 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
     return params_;
   }
 
-  void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                    const XERCES_CPP_NAMESPACE::Attributes& attrs) override;
-  void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
-  void characters(const XMLCh* chars, const XMLSize_t length) override;
-  void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override;
-  void endPrefixMapping(const XMLCh* prefix) override;
+  void StartDocument() override;
+  void StartElement(const XmlStartTag& tag) override;
+  void EndElement() override;
+  void Characters(const XMLCh* chars, std::size_t length) override;
 
  private:
+  // The namespaces the handler tells apart.
+  enum UriKind : std::uint8_t {
+    URI_UNSEEN = 0,  // not classified yet
+    URI_OTHER,
+    URI_NONE,  // no namespace
+    URI_XSI,   // a schema instance namespace
+    URI_XSD,   // a schema namespace
+    URI_ENC,   // an encoding namespace other than SOAP 1.2's
+    URI_ENC12,
+    URI_ENV11,
+    URI_ENV12,
+  };
+  static UriKind Classify(const XMLCh* uri);
+  // The kind of a namespace id of the document being parsed.
+  UriKind KindOf(const XmlStartTag& tag, unsigned int id) {
+    if (id < uriKinds_.size() && uriKinds_[id] != URI_UNSEEN) return static_cast<UriKind>(uriKinds_[id]);
+    return LearnKind(tag, id);
+  }
+  UriKind LearnKind(const XmlStartTag& tag, unsigned int id);
+  static bool IsEncodingKind(UriKind kind) { return kind == URI_ENC || kind == URI_ENC12; }
+  // True for an xmlns or xmlns:p attribute.
+  static bool IsNamespaceDecl(const XERCES_CPP_NAMESPACE::XMLAttr& attr);
+  void ReadNamespaceDecls(const XmlStartTag& tag);
+  void EndNamespaceDecls();
+
   enum DocState { ENVELOPE_EXPECTED, IN_ENVELOPE, IN_HEADER, IN_BODY, SKIPPING };
   enum FrameKind { FRAME_METHOD, FRAME_PARAM };
 
@@ -104,27 +128,33 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
     }
   };
   struct Frame {
-    FrameKind kind;
-    std::u16string name;
+    FrameKind kind = FRAME_PARAM;
+    std::string name;  // a parameter's local name
     int entry = -1;        // its head parameter, -1 for none
     bool pending = false;  // the element has had no child yet; pending_ is its
   };
 
-  void StartEnvelope(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                     const XERCES_CPP_NAMESPACE::Attributes& attrs);
-  void StartMethod(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname);
-  void StartParam(const XMLCh* localname, const XERCES_CPP_NAMESPACE::Attributes& attrs,
-                  bool independent);
-  void ReadParamAttributes(const XERCES_CPP_NAMESPACE::Attributes& attrs);
+  void StartEnvelope(const XmlStartTag& tag);
+  void StartMethod(const XmlStartTag& tag);
+  void StartParam(const XmlStartTag& tag, bool independent);
+  void ReadParamAttributes(const XmlStartTag& tag);
   void ReadArrayType(std::u16string_view value);
   XsdType ElementTypeOf(std::u16string_view qname, std::string& typeName, std::string& typeUri);
-  int Emit(Frame& frame, bool head);
-  void StartHeaderElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
-                          const XERCES_CPP_NAMESPACE::Attributes& attrs);
+  // `level` is the frame's place among the open frames, from 1.
+  int Emit(Frame& frame, bool head, int level);
+  // The next open frame, its name storage reused.
+  Frame& PushFrame(FrameKind kind);
+  void StartHeaderElement(const XmlStartTag& tag);
   void EndHeaderElement(int depth);
   void AddHeaderNode(INode* node);
   void FlushHeaderText(bool keepBlank);
-  const std::u16string* LookupPrefix(std::u16string_view prefix) const;
+  struct PrefixDecl {
+    std::u16string prefix, uri;
+    mutable UriKind kind = URI_UNSEEN;  // classified on first use
+    int depth = 0;  // of the element that declared it
+  };
+  const PrefixDecl* LookupPrefix(std::u16string_view prefix) const;
+  static UriKind KindOf(const PrefixDecl& decl);
   // Applies an xsi:type value to pending_.
   void ReadXsiType(const XMLCh* value);
   void Stop(const char* reason);
@@ -150,7 +180,10 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
   std::vector<std::pair<ElementNode*, bool>> headerPath_;
   std::size_t headerNodes_ = 0;  // header blocks and text nodes made, bounded like parameters
 
-  std::vector<Frame> frames_;  // open elements inside the Body
+  // Open elements inside the Body, the first frameCount_; the others are kept
+  // for their storage.
+  std::vector<Frame> frames_;
+  std::size_t frameCount_ = 0;
   Pending pending_;
   std::string text_;  // conversion buffer for character data, reused
   bool independentPending_ = false;
@@ -160,16 +193,19 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
 
   // Namespace declarations in scope, innermost last. Entries beyond
   // prefixCount_ are kept so their strings' storage is reused next time.
-  std::vector<std::pair<std::u16string, std::u16string>> prefixes_;
+  std::vector<PrefixDecl> prefixes_;
   std::size_t prefixCount_ = 0;
   std::size_t prefixGeneration_ = 0;  // changes with every declaration in or out of scope
+  bool tagHasDecls_ = false;  // the current start tag declares namespaces
 
   // The last xsi:type value and what it meant: array items repeat the same
-  // one, whose meaning holds while the declarations in scope stay the same.
+  // one, and so do requests. Its meaning holds while its prefix names the
+  // same namespace; `generation` tells when that needs no check.
   struct TypeMeaning {
     bool known = false;
     std::size_t generation = 0;
     std::u16string value;
+    std::u16string uri;  // the namespace its prefix named
     bool bound = false;  // false: an undeclared prefix, which tells nothing
     XsdType type = XSD_UNKNOWN;
     XsdType declared = XSD_UNKNOWN;  // the schema type named, for checking the text
@@ -177,6 +213,8 @@ class SoapEventHandler : public XERCES_CPP_NAMESPACE::DefaultHandler {
     std::string typeName, typeUri;
   };
   TypeMeaning lastType_;
+
+  std::vector<std::uint8_t> uriKinds_;  // by namespace id, for the document being parsed
 };
 
 #endif

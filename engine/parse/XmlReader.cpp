@@ -5,18 +5,23 @@
 // that no XML 1.0 answer can carry). Bodies whose prolog is known to hold no
 // document type declaration go to the well-formedness scanner, the faster
 // one, which skips such a declaration without a word; the others go to the
-// full scanner, which reports every one.
+// full scanner, which reports every one. Element events skip the SAX2
+// layer (its attribute lists, qualified names and prefix mapping stacks):
+// the reader hands the scanner's own records to the event sink.
 #include "engine/parse/XmlReader.h"
 
 #include <exception>
 #include <new>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/LexicalHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -40,10 +45,47 @@ struct VersionRefused {};
 const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
 
 // Sees the XML declaration and every document type declaration, with or
-// without an internal subset (the lexical handler hears only some forms).
+// without an internal subset (the lexical handler hears only some forms),
+// and passes element events to the sink. The scanner sends its events only
+// while a content handler is installed; that one hears the rest (document
+// start and end, processing instructions) and ignores them.
 class GuardedSax2Reader : public SAX2XMLReaderImpl {
  public:
-  explicit GuardedSax2Reader(MemoryManager* memory) : SAX2XMLReaderImpl(memory) {}
+  GuardedSax2Reader(MemoryManager* memory, const XmlReader* owner, XmlEventSink* sink)
+      : SAX2XMLReaderImpl(memory), owner_(owner), sink_(sink) {}
+
+  // The SAX2 layer's prefix tables are never used here; they need no reset.
+  void resetDocument() override {}
+  void startDocument() override {
+    depth_ = 0;
+    sink_->StartDocument();
+    SAX2XMLReaderImpl::startDocument();
+  }
+  void startElement(const XMLElementDecl& decl, const unsigned int uriId, const XMLCh* const prefix,
+                    const RefVectorOf<XMLAttr>& attrs, const XMLSize_t attrCount, const bool isEmpty,
+                    const bool) override {
+    XmlStartTag tag;
+    tag.reader = owner_;
+    tag.uriId = uriId;
+    tag.localName = decl.getElementName()->getLocalPart();
+    tag.prefix = prefix != nullptr ? prefix : u"";
+    tag.attrs = &attrs;
+    tag.attrCount = attrCount;
+    sink_->StartElement(tag);
+    if (isEmpty) {
+      sink_->EndElement();
+    } else {
+      ++depth_;
+    }
+  }
+  void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override {
+    if (depth_ > 0) --depth_;
+    sink_->EndElement();
+  }
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool) override {
+    // Character data outside the root element is never reported.
+    if (depth_ > 0) sink_->Characters(chars, length);
+  }
 
   void XMLDecl(const XMLCh* const version, const XMLCh* const encoding, const XMLCh* const standalone,
                const XMLCh* const actualEncoding) override {
@@ -54,14 +96,28 @@ class GuardedSax2Reader : public SAX2XMLReaderImpl {
                    const bool) override {
     throw DoctypeRefused();
   }
+
+ private:
+  const XmlReader* owner_;
+  XmlEventSink* sink_;
+  XMLSize_t depth_ = 0;
 };
+
+DefaultHandler gIgnoredEvents;
 }  // namespace
+
+const XMLAttr& XmlStartTag::Attr(std::size_t i) const { return *attrs->elementAt(i); }
+
+const XMLCh* XmlStartTag::Uri() const { return reader->UriText(uriId); }
+
+const XMLCh* XmlReader::UriText(unsigned int id) const { return current_->getURIText(id); }
 
 class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public EntityResolver {
  public:
-  void Reset() {
+  void Reset(std::size_t firstLineShift) {
     failed = false;
     message.clear();
+    shift = firstLineShift;
   }
 
   void warning(const SAXParseException&) override {}
@@ -81,28 +137,33 @@ class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public Enti
 
   bool failed = false;
   std::string message;
+  // Columns of the first line that the parser did not see (a declaration
+  // the reader checked itself).
+  std::size_t shift = 0;
 
  private:
   void Record(const SAXParseException& e) {
     if (failed) return;
     failed = true;
-    message = "line " + std::to_string(e.getLineNumber()) + ", column " +
-              std::to_string(e.getColumnNumber()) + ": " + ToUtf8(e.getMessage());
+    XMLFileLoc column = e.getColumnNumber();
+    if (e.getLineNumber() == 1) column += shift;
+    message = "line " + std::to_string(e.getLineNumber()) + ", column " + std::to_string(column) + ": " +
+              ToUtf8(e.getMessage());
   }
 };
 
-XmlReader::XmlReader(ContentHandler* content) : content_(content), guard_(new Guard) { Build(); }
+XmlReader::XmlReader(XmlEventSink* sink) : sink_(sink), guard_(new Guard) { Build(); }
 
 void XmlReader::Build() {
   delete fast_;
   delete full_;
-  fast_ = full_ = nullptr;
+  fast_ = full_ = current_ = nullptr;
   memory_.reset(new RecyclingMemoryManager);
   fast_ = NewParser(true);
 }
 
 SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
-  SAX2XMLReader* parser = new GuardedSax2Reader(memory_.get());
+  SAX2XMLReader* parser = new GuardedSax2Reader(memory_.get(), this, sink_);
   if (wellFormednessOnly)
     parser->setProperty(XMLUni::fgXercesScannerName, const_cast<XMLCh*>(XMLUni::fgWFXMLScanner));
   parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
@@ -116,7 +177,7 @@ SAX2XMLReader* XmlReader::NewParser(bool wellFormednessOnly) {
   parser->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
   parser->setFeature(XMLUni::fgXercesCalculateSrcOfs, false);
   parser->setFeature(XMLUni::fgXercesContinueAfterFatalError, false);
-  parser->setContentHandler(content_);
+  parser->setContentHandler(&gIgnoredEvents);
   parser->setErrorHandler(guard_.get());
   parser->setLexicalHandler(guard_.get());
   parser->setEntityResolver(guard_.get());
@@ -140,7 +201,7 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
 }
 
 XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
-  guard_->Reset();
+  guard_->Reset(0);
   error_.clear();
   if (!AttributesWithin(data, size, kMaxAttributes)) {
     error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
@@ -155,7 +216,15 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
   if (prolog == PROLOG_UNSURE) {
     if (!full_) full_ = NewParser(false);
     parser = full_;
+  } else {
+    // The usual declaration (version 1.0, UTF-8) tells the parser nothing it
+    // would not assume without one; it is checked here and not parsed.
+    std::size_t skip = PlainDeclarationLength(data, size);
+    data += skip;
+    size -= skip;
+    guard_->Reset(skip);
   }
+  current_ = parser;
   MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, kBufferId, false, memory_.get());
   Result result = XML_OK;
   try {

@@ -2,7 +2,9 @@
 // no validation, no document type declaration, no entity ever resolved.
 // Bodies whose prolog is known to be free of a declaration go to the
 // well-formedness scanner, which is the faster one; the others go to the
-// full scanner, which reports a declaration as soon as it starts.
+// full scanner, which reports a declaration as soon as it starts. Element
+// events go straight from the scanner to an XmlEventSink, with namespace ids
+// and the attributes as written (namespace declarations among them).
 #ifndef VELA_PARSE_XMLREADER_H
 #define VELA_PARSE_XMLREADER_H
 
@@ -14,12 +16,44 @@
 
 XERCES_CPP_NAMESPACE_BEGIN
 class SAX2XMLReader;
-class ContentHandler;
+class XMLAttr;
+template <class TElem>
+class RefVectorOf;
 XERCES_CPP_NAMESPACE_END
 
 class RecyclingMemoryManager;
+class XmlReader;
 
-// A content handler throws this to stop the parse at once.
+// One start tag as the scanner reports it. Namespace ids hold for the
+// document being parsed only; the texts only during the call.
+struct XmlStartTag {
+  const XmlReader* reader;
+  unsigned int uriId;
+  const XMLCh* localName;
+  const XMLCh* prefix;  // "" without one
+  const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>* attrs;
+  std::size_t attrCount;
+
+  const XERCES_CPP_NAMESPACE::XMLAttr& Attr(std::size_t i) const;
+  const XMLCh* Uri() const;
+};
+
+// Receives the element events of a document. An empty element's end follows
+// its start at once.
+class XmlEventSink {
+ public:
+  // Before the first element of each document.
+  virtual void StartDocument() = 0;
+  virtual void StartElement(const XmlStartTag& tag) = 0;
+  virtual void EndElement() = 0;
+  // Character data inside the root element, in one or more pieces.
+  virtual void Characters(const XMLCh* chars, std::size_t length) = 0;
+
+ protected:
+  ~XmlEventSink() = default;
+};
+
+// An event sink throws this to stop the parse at once.
 struct XmlParseAbort {};
 
 class XmlReader {
@@ -28,11 +62,11 @@ class XmlReader {
     XML_OK = 0,
     XML_DOCTYPE,    // the document has a document type declaration
     XML_MALFORMED,  // not well-formed (or not namespace-well-formed)
-    XML_ABORTED,    // the content handler stopped it
+    XML_ABORTED,    // the event sink stopped it
   };
 
-  // `content` receives the document's events; it is not owned.
-  explicit XmlReader(XERCES_CPP_NAMESPACE::ContentHandler* content);
+  // `sink` receives the document's events; it is not owned.
+  explicit XmlReader(XmlEventSink* sink);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
@@ -51,6 +85,8 @@ class XmlReader {
   std::size_t HeldBytes() const;
   // The parser's message for the last failure, "" after success.
   const std::string& Error() const { return error_; }
+  // The text of a namespace id of the document being parsed.
+  const XMLCh* UriText(unsigned int id) const;
 
  private:
   class Guard;
@@ -59,11 +95,12 @@ class XmlReader {
   XERCES_CPP_NAMESPACE::SAX2XMLReader* NewParser(bool wellFormednessOnly);
   Result ParseOnce(const char* data, std::size_t size);
 
-  XERCES_CPP_NAMESPACE::ContentHandler* content_;
+  XmlEventSink* sink_;
   std::unique_ptr<RecyclingMemoryManager> memory_;  // outlives the parser
   std::unique_ptr<Guard> guard_;
   XERCES_CPP_NAMESPACE::SAX2XMLReader* fast_ = nullptr;
   XERCES_CPP_NAMESPACE::SAX2XMLReader* full_ = nullptr;  // made on first use
+  XERCES_CPP_NAMESPACE::SAX2XMLReader* current_ = nullptr;  // the one parsing
   std::string error_;
 };
 

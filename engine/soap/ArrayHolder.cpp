@@ -1,9 +1,11 @@
 // Array values: shape, element storage, writing and reading the elements.
 #include "engine/soap/ArrayHolder.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <vela/common/IParam.h>
@@ -16,9 +18,6 @@
 #include "engine/soap/TypeNameOf.h"
 
 namespace {
-
-const VelaChar* const kSoap11Encoding = "http://schemas.xmlsoap.org/soap/encoding/";
-const VelaChar* const kSoap12Encoding = "http://www.w3.org/2003/05/soap-encoding";
 
 const VelaChar* Text(const VelaChar* s) { return s ? s : ""; }
 
@@ -121,28 +120,29 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
   }
   void* s = storage_;
   if (!s) return 0;
-  const VelaChar* name = elementName_.c_str();
   const XsdType t = elementType_;
-  // The serializer's writer: its text is consumed at once, and a warm
-  // serializer's writer no longer allocates.
+  const bool text = IsTextType(t);
+  // Straight into the serializer's output, the tags built once for all the
+  // elements.
+  const SoapSerializer::ElementTags& tags = serializer.Tags(elementName_, t);
   BasicTypeWriter& writer = serializer.Writer();
   for (int i = 0; i < n; ++i) {
-    const VelaChar* text;
+    const VelaChar* value;
     switch (t) {
-      case XSD_INT: text = writer.WriteElement(name, As<int>(s)[i], t); break;
-      case XSD_BOOL: text = writer.WriteElement(name, As<int>(s)[i] ? 1 : 0, t); break;
+      case XSD_INT: value = writer.ValueText(As<int>(s)[i], t); break;
+      case XSD_BOOL: value = writer.ValueText(As<int>(s)[i] ? 1 : 0, t); break;
       case XSD_UNSIGNEDINT:
-      case XSD_UNSIGNEDLONG: text = writer.WriteElement(name, As<unsigned int>(s)[i], t); break;
+      case XSD_UNSIGNEDLONG: value = writer.ValueText(As<unsigned int>(s)[i], t); break;
       case XSD_LONG:
       case XSD_DURATION:
-      case XSD_INTEGER: text = writer.WriteElement(name, static_cast<long>(As<int>(s)[i]), t); break;
-      case XSD_SHORT: text = writer.WriteElement(name, As<short>(s)[i], t); break;
-      case XSD_UNSIGNEDSHORT: text = writer.WriteElement(name, As<unsigned short>(s)[i], t); break;
-      case XSD_CHAR: text = writer.WriteElement(name, As<char>(s)[i], t); break;
-      case XSD_UNSIGNED_CHAR: text = writer.WriteElement(name, As<unsigned char>(s)[i], t); break;
-      case XSD_FLOAT: text = writer.WriteElement(name, As<float>(s)[i], t); break;
+      case XSD_INTEGER: value = writer.ValueText(static_cast<long>(As<int>(s)[i]), t); break;
+      case XSD_SHORT: value = writer.ValueText(As<short>(s)[i], t); break;
+      case XSD_UNSIGNEDSHORT: value = writer.ValueText(As<unsigned short>(s)[i], t); break;
+      case XSD_CHAR: value = writer.ValueText(As<char>(s)[i], t); break;
+      case XSD_UNSIGNED_CHAR: value = writer.ValueText(As<unsigned char>(s)[i], t); break;
+      case XSD_FLOAT: value = writer.ValueText(As<float>(s)[i], t); break;
       case XSD_DOUBLE:
-      case XSD_DECIMAL: text = writer.WriteElement(name, As<double>(s)[i], t); break;
+      case XSD_DECIMAL: value = writer.ValueText(As<double>(s)[i], t); break;
       case XSD_DATETIME:
       case XSD_TIME:
       case XSD_DATE:
@@ -150,13 +150,13 @@ int ArrayHolder::WriteElements(SoapSerializer& serializer) {
       case XSD_YEAR:
       case XSD_MONTHDAY:
       case XSD_DAY:
-      case XSD_MONTH: text = writer.WriteElement(name, As<struct tm>(s)[i], t); break;
+      case XSD_MONTH: value = writer.ValueText(As<struct tm>(s)[i], t); break;
       default:
-        if (!IsTextType(t)) return 0;
-        text = writer.WriteElement(name, As<VelaString>(s)[i].c_str(), t);
-        break;
+        if (!text) return 0;
+        serializer.WriteTagged(tags, As<VelaString>(s)[i]);
+        continue;
     }
-    serializer << text;
+    if (value != nullptr) serializer.WriteTagged(tags, value, false);
   }
   return 0;
 }
@@ -215,53 +215,76 @@ int ArrayHolder::Serialize(SoapSerializer& serializer, const VelaString& name, c
   const std::string typePrefix = serializer.getNewNamespacePrefix();
   const bool soap12 = serializer.GetSoapVersion() == SOAP_VER_1_2;
 
-  serializer << "<";
+  serializer.WriteLiteral("<");
   if (!prefix.empty()) {
-    serializer << prefix.c_str() << ":" << name.c_str() << " xmlns:" << prefix.c_str() << "=\"" << uri.c_str()
-               << "\"";
+    serializer.Write(prefix);
+    serializer.WriteLiteral(":");
+    serializer.Write(name);
+    serializer.WriteLiteral(" xmlns:");
+    serializer.Write(prefix);
+    serializer.WriteLiteral("=\"");
+    serializer.Write(uri);
+    serializer.WriteLiteral("\"");
   } else {
-    serializer << name.c_str();
+    serializer.Write(name);
   }
-  serializer << " xmlns:enc=\"" << (soap12 ? kSoap12Encoding : kSoap11Encoding) << "\" ";
-  if (elementType_ == USER_TYPE)
-    serializer << "xmlns:" << typePrefix.c_str() << "=\"" << typeUri_.c_str() << "\" ";
-
-  serializer << (soap12 ? "enc:itemType=\"" : "enc:arrayType=\"");
-  if (elementType_ == USER_TYPE)
-    serializer << typePrefix.c_str() << ":" << typeName_.c_str();
+  if (soap12)
+    serializer.WriteLiteral(" xmlns:enc=\"http://www.w3.org/2003/05/soap-encoding\" ");
   else
-    serializer << "xsd:" << TypeNameOf(elementType_);
+    serializer.WriteLiteral(" xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\" ");
+  if (elementType_ == USER_TYPE) {
+    serializer.WriteLiteral("xmlns:");
+    serializer.Write(typePrefix);
+    serializer.WriteLiteral("=\"");
+    serializer.Write(typeUri_);
+    serializer.WriteLiteral("\" ");
+  }
 
-  char number[16];
-  if (soap12) {
-    // SOAP 1.2: arraySize lists the dimensions separated by blanks.
-    serializer << "\" enc:arraySize=\"";
-    if (dimensions_.empty()) serializer << "0";
+  auto writeType = [&] {
+    if (elementType_ == USER_TYPE) {
+      serializer.Write(typePrefix);
+      serializer.WriteLiteral(":");
+      serializer.Write(typeName_);
+    } else {
+      serializer.WriteLiteral("xsd:");
+      serializer << TypeNameOf(elementType_);
+    }
+  };
+  // The dimensions, the first as it is and each further one after sep.
+  auto writeDimensions = [&](const char* sep) {
+    if (dimensions_.empty()) serializer.WriteLiteral("0");
+    char number[16];
     for (size_t i = 0; i < dimensions_.size(); ++i) {
-      std::snprintf(number, sizeof number, i ? " %d" : "%d", dimensions_[i]);
+      if (i) serializer << sep;
+      *std::to_chars(number, number + sizeof number - 1, dimensions_[i]).ptr = '\0';
       serializer << number;
     }
+  };
+
+  serializer << (soap12 ? "enc:itemType=\"" : "enc:arrayType=\"");
+  writeType();
+  if (soap12) {
+    // SOAP 1.2: arraySize lists the dimensions separated by blanks.
+    serializer.WriteLiteral("\" enc:arraySize=\"");
+    writeDimensions(" ");
     // SOAP::Lite in SOAP 1.2 mode recognises an array only by an arrayType
     // in this namespace; other clients ignore the extra attribute.
-    serializer << "\" enc:arrayType=\"";
-    if (elementType_ == USER_TYPE)
-      serializer << typePrefix.c_str() << ":" << typeName_.c_str();
-    else
-      serializer << "xsd:" << TypeNameOf(elementType_);
+    serializer.WriteLiteral("\" enc:arrayType=\"");
+    writeType();
   }
   // "[n]", or "[r,c]" for two dimensions.
-  serializer << "[";
-  if (dimensions_.empty()) serializer << "0";
-  for (size_t i = 0; i < dimensions_.size(); ++i) {
-    std::snprintf(number, sizeof number, i ? ",%d" : "%d", dimensions_[i]);
-    serializer << number;
-  }
-  serializer << "]\">";
+  serializer.WriteLiteral("[");
+  writeDimensions(",");
+  serializer.WriteLiteral("]\">");
 
   int result = WriteElements(serializer);
 
-  serializer << "</";
-  if (!prefix.empty()) serializer << prefix.c_str() << ":";
-  serializer << name.c_str() << ">";
+  serializer.WriteLiteral("</");
+  if (!prefix.empty()) {
+    serializer.Write(prefix);
+    serializer.WriteLiteral(":");
+  }
+  serializer.Write(name);
+  serializer.WriteLiteral(">");
   return result;
 }

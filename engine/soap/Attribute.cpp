@@ -21,9 +21,15 @@ void Attribute::setValue(const VelaChar* value) { value_ = Text(value); }
 
 int Attribute::serialize(SoapSerializer& serializer) const {
   if (localName_.empty()) return -1;
-  serializer << " ";
-  if (!prefix_.empty()) serializer << prefix_.c_str() << ":";
-  serializer << localName_.c_str() << "=\"" << value_.c_str() << "\"";
+  serializer.WriteLiteral(" ");
+  if (!prefix_.empty()) {
+    serializer.Write(prefix_);
+    serializer.WriteLiteral(":");
+  }
+  serializer.Write(localName_);
+  serializer.WriteLiteral("=\"");
+  serializer.Write(value_);
+  serializer.WriteLiteral("\"");
   return 0;
 }
 

@@ -1,33 +1,17 @@
 // Element text of one typed value.
 #include "engine/soap/BasicTypeWriter.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/soap/FloatText.h"
+#include "engine/soap/TextEscape.h"
 #include "engine/soap/TypeNameOf.h"
 
 BasicTypeWriter::BasicTypeWriter() { number_[0] = '\0'; }
 
 namespace {
-
-// The bytes text cannot carry as they are, and the terminating NUL. A
-// carriage return written raw would reach the client as a line feed; other
-// control characters no XML 1.0 reader accepts in any form, so one that got
-// this far (the serializer refuses them where it can) becomes U+FFFD rather
-// than an answer the client must reject. A table, not strcspn: that builds
-// its own table from the set on every call, for values mostly a few bytes
-// long.
-struct SpecialBytes {
-  bool special[256] = {};
-  constexpr SpecialBytes() {
-    for (int c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n';
-    special[static_cast<int>('<')] = special[static_cast<int>('>')] = special[static_cast<int>('&')] = true;
-    special[static_cast<int>('"')] = special[static_cast<int>('\'')] = true;
-  }
-};
-constexpr SpecialBytes kSpecialBytes;
 
 // <name xsi:type="xsd:type">, the value as appendValue writes it, </name>.
 template <typename AppendValue>
@@ -52,72 +36,82 @@ const VelaChar* BuildElement(VelaString& element, const VelaChar* name, XsdType 
 
 }  // namespace
 
-const VelaChar* BasicTypeWriter::Build(const VelaChar* name, const VelaChar* valueText, XsdType type) {
+const VelaChar* BasicTypeWriter::Signed(long long value) {
+  *std::to_chars(number_, number_ + sizeof number_ - 1, value).ptr = '\0';
+  return number_;
+}
+
+const VelaChar* BasicTypeWriter::Unsigned(unsigned long long value) {
+  *std::to_chars(number_, number_ + sizeof number_ - 1, value).ptr = '\0';
+  return number_;
+}
+
+const VelaChar* BasicTypeWriter::ValueText(int value, XsdType) { return Signed(value); }
+const VelaChar* BasicTypeWriter::ValueText(unsigned int value, XsdType) { return Unsigned(value); }
+// unsignedLong is a 32-bit value.
+const VelaChar* BasicTypeWriter::ValueText(unsigned long value, XsdType) {
+  return Unsigned(static_cast<uint32_t>(value));
+}
+const VelaChar* BasicTypeWriter::ValueText(char value, XsdType) {
+  return Signed(static_cast<signed char>(value));
+}
+const VelaChar* BasicTypeWriter::ValueText(unsigned char value, XsdType) { return Unsigned(value); }
+const VelaChar* BasicTypeWriter::ValueText(short value, XsdType) { return Signed(value); }
+const VelaChar* BasicTypeWriter::ValueText(unsigned short value, XsdType) { return Unsigned(value); }
+
+const VelaChar* BasicTypeWriter::ValueText(long value, XsdType type) {
+  if (type == XSD_DURATION) return codec_.FormatDuration(value).c_str();
+  return Signed(static_cast<int32_t>(value));
+}
+
+const VelaChar* BasicTypeWriter::ValueText(float value, XsdType) {
+  FormatFloatText(value, number_, sizeof number_);
+  return number_;
+}
+
+const VelaChar* BasicTypeWriter::ValueText(double value, XsdType) {
+  FormatDoubleText(value, number_, sizeof number_);
+  return number_;
+}
+
+const VelaChar* BasicTypeWriter::ValueText(const struct tm& value, XsdType type) {
+  const VelaString& text = codec_.FormatTime(value, type);
+  return text.size() >= 32 ? nullptr : text.c_str();
+}
+
+const VelaChar* BasicTypeWriter::ElementOf(const VelaChar* name, const VelaChar* valueText, XsdType type) {
   return BuildElement(element_, name, type, [valueText](VelaString& element) { element += valueText; });
 }
 
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, int value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%d", value);
-  return Build(name, number_, type);
-}
+#define VELA_WRITE_ELEMENT(ValueType)                                                                    \
+  const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, ValueType value, XsdType type) { \
+    return ElementOf(name, ValueText(value, type), type);                                              \
+  }
 
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned int value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%u", value);
-  return Build(name, number_, type);
-}
+VELA_WRITE_ELEMENT(int)
+VELA_WRITE_ELEMENT(unsigned int)
+VELA_WRITE_ELEMENT(unsigned long)
+VELA_WRITE_ELEMENT(char)
+VELA_WRITE_ELEMENT(unsigned char)
+VELA_WRITE_ELEMENT(short)
+VELA_WRITE_ELEMENT(unsigned short)
+VELA_WRITE_ELEMENT(long)
+VELA_WRITE_ELEMENT(float)
+VELA_WRITE_ELEMENT(double)
 
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned long value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%u", static_cast<uint32_t>(value));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, char value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%d", static_cast<int>(static_cast<signed char>(value)));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned char value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%u", static_cast<unsigned>(value));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, short value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%d", static_cast<int>(value));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, unsigned short value, XsdType type) {
-  std::snprintf(number_, sizeof number_, "%u", static_cast<unsigned>(value));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, long value, XsdType type) {
-  if (type == XSD_DURATION) return Build(name, codec_.FormatDuration(value).c_str(), type);
-  std::snprintf(number_, sizeof number_, "%d", static_cast<int32_t>(value));
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, float value, XsdType type) {
-  FormatFloatText(value, number_, sizeof number_);
-  return Build(name, number_, type);
-}
-
-const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, double value, XsdType type) {
-  FormatDoubleText(value, number_, sizeof number_);
-  return Build(name, number_, type);
-}
+#undef VELA_WRITE_ELEMENT
 
 const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const VelaChar* value, XsdType type) {
   return BuildElement(element_, name, type, [value](VelaString& element) { AppendEscaped(element, value); });
 }
 
 const VelaChar* BasicTypeWriter::WriteElement(const VelaChar* name, const struct tm& value, XsdType type) {
-  const VelaString& text = codec_.FormatTime(value, type);
-  if (text.size() >= 32) {
+  const VelaChar* text = ValueText(value, type);
+  if (text == nullptr) {
     element_.clear();
     return element_.c_str();
   }
-  return Build(name, text.c_str(), type);
+  return ElementOf(name, text, type);
 }
 
 void BasicTypeWriter::Trim(size_t keep) {
@@ -128,20 +122,12 @@ void BasicTypeWriter::AppendEscaped(VelaString& out, const VelaChar* value) {
   if (!value) return;
   const char* p = value;
   for (;;) {
-    const char* run = p;
-    while (!kSpecialBytes.special[static_cast<unsigned char>(*run)]) ++run;
+    const char* run = kTextEscape.SkipPlain(p);
     out.append(p, static_cast<size_t>(run - p));
-    p = run;
-    switch (*p) {
-      case '\0': return;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\r': out += "&#xD;"; break;
-      default: out += "\xEF\xBF\xBD"; break;
-    }
-    ++p;
+    if (*run == '\0') return;
+    size_t length;
+    const char* replacement = TextEscape::Replacement(*run, &length);
+    out.append(replacement, length);
+    p = run + 1;
   }
 }

@@ -351,7 +351,11 @@ int Param::SetValue(XsdType type, uParamValue value) {
 }
 
 int Param::SetValueText(const VelaChar* text) {
-  text_ = text ? text : "";
+  return SetValueText(text ? text : "", text ? std::strlen(text) : 0);
+}
+
+int Param::SetValueText(const VelaChar* text, size_t length) {
+  text_.assign(text, length);
   const char* t = text_.c_str();
   switch (type_) {
     case XSD_INT: value_.nValue = ToInt32(t); return 0;
@@ -384,28 +388,27 @@ int Param::SetValueText(const VelaChar* text) {
 }
 
 int Param::serialize(SoapSerializer& s) {
-  const VelaChar* name = name_.c_str();
   switch (type_) {
-    case XSD_INT: s << s.SerializeBasicType(name, value_.nValue, type_); break;
-    case XSD_BOOL: s << s.SerializeBasicType(name, value_.nValue != 0 ? 1 : 0, type_); break;
+    case XSD_INT: s.WriteElement(name_, value_.nValue, type_); break;
+    case XSD_BOOL: s.WriteElement(name_, value_.nValue != 0 ? 1 : 0, type_); break;
     case XSD_UNSIGNEDINT:
-    case XSD_UNSIGNEDLONG: s << s.SerializeBasicType(name, value_.unValue, type_); break;
-    case XSD_SHORT: s << s.SerializeBasicType(name, value_.sValue, type_); break;
-    case XSD_UNSIGNEDSHORT: s << s.SerializeBasicType(name, value_.usValue, type_); break;
-    case XSD_CHAR: s << s.SerializeBasicType(name, value_.cValue, type_); break;
-    case XSD_UNSIGNED_CHAR: s << s.SerializeBasicType(name, value_.ucValue, type_); break;
+    case XSD_UNSIGNEDLONG: s.WriteElement(name_, value_.unValue, type_); break;
+    case XSD_SHORT: s.WriteElement(name_, value_.sValue, type_); break;
+    case XSD_UNSIGNEDSHORT: s.WriteElement(name_, value_.usValue, type_); break;
+    case XSD_CHAR: s.WriteElement(name_, value_.cValue, type_); break;
+    case XSD_UNSIGNED_CHAR: s.WriteElement(name_, value_.ucValue, type_); break;
     case XSD_LONG:
     case XSD_INTEGER:
-    case XSD_DURATION: s << s.SerializeBasicType(name, static_cast<long>(value_.nValue), type_); break;
-    case XSD_FLOAT: s << s.SerializeBasicType(name, value_.fValue, type_); break;
+    case XSD_DURATION: s.WriteElement(name_, static_cast<long>(value_.nValue), type_); break;
+    case XSD_FLOAT: s.WriteElement(name_, value_.fValue, type_); break;
     case XSD_DOUBLE:
-    case XSD_DECIMAL: s << s.SerializeBasicType(name, value_.dValue, type_); break;
+    case XSD_DECIMAL: s.WriteElement(name_, value_.dValue, type_); break;
     case XSD_STRING:
     case XSD_HEXBINARY:
-    case XSD_BASE64BINARY: s << s.SerializeBasicType(name, text_.c_str(), type_); break;
+    case XSD_BASE64BINARY: s.WriteElement(name_, text_.c_str(), type_); break;
     case XSD_DATETIME:
     case XSD_TIME:
-    case XSD_DATE: s << s.SerializeBasicType(name, value_.tValue, type_); break;
+    case XSD_DATE: s.WriteElement(name_, value_.tValue, type_); break;
     case XSD_ARRAY: {
       ArrayHolder* holder = GetArrayHolder();
       if (!holder) return -1;

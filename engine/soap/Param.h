@@ -68,6 +68,8 @@ public:
   // Stores the text, then converts it by the current type; -1 for types
   // without a text conversion (the text stays stored).
   int SetValueText(const VelaChar* text);
+  // The same for `length` bytes at text (which need not end in a zero).
+  int SetValueText(const VelaChar* text, size_t length);
   // Sets the type directly (input side). Leaving XSD_ARRAY or USER_TYPE
   // releases the holder.
   void SetType(XsdType type);

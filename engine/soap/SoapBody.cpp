@@ -45,12 +45,12 @@ void SoapBody::AddAttribute(Attribute* attribute) {
 }
 
 int SoapBody::serialize(SoapSerializer& serializer, int version) {
-  const VelaChar* prefix = SoapVersionTable::Row(version).prefix;
-  serializer << "<" << prefix << ":" << "Body";
+  const SoapVersionRow& row = SoapVersionTable::Row(version);
+  serializer.Write(row.bodyTag);
   for (const auto& attribute : attributes_) {
     if (attribute->serialize(serializer) != 0) return -1;
   }
-  serializer << ">";
+  serializer.WriteLiteral(">");
   int result;
   if (method_) {
     result = method_->serialize(serializer);
@@ -59,6 +59,6 @@ int SoapBody::serialize(SoapSerializer& serializer, int version) {
     result = fault_ ? fault_->serialize(serializer) : -1;
   }
   if (result == -1) return -1;
-  serializer << "</" << prefix << ":" << "Body" << ">";
+  serializer.Write(row.bodyEnd);
   return result;
 }

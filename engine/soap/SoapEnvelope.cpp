@@ -36,12 +36,17 @@ void SoapEnvelope::Clear() {
 void SoapEnvelope::SetPrefix(const VelaChar* prefix) { prefix_ = prefix ? prefix : ""; }
 
 int SoapEnvelope::serialize(SoapSerializer& serializer, int version) {
-  const VelaChar* prefix = SoapVersionTable::Row(version).prefix;
-  serializer << "<" << prefix << ":" << "Envelope";
-  for (const Attribute* declaration : standardDecls_) declaration->serialize(serializer);
+  const SoapVersionRow& row = SoapVersionTable::Row(version);
+  serializer.Write(row.envelopeTag);
+  if (standardDecls_.size() == 3 && standardDecls_[0] == row.envelopeDecl && standardDecls_[1] == row.xsdDecl &&
+      standardDecls_[2] == row.xsiDecl) {
+    serializer.Write(row.standardDecls);  // the usual set, written ahead
+  } else {
+    for (const Attribute* declaration : standardDecls_) declaration->serialize(serializer);
+  }
   for (const auto& declaration : namespaceDecls_) declaration->serialize(serializer);
   for (const auto& attribute : attributes_) attribute->serialize(serializer);
-  serializer << ">";
+  serializer.WriteLiteral(">");
   int result = 0;
   if (header_) {
     result = header_->serialize(serializer, version);
@@ -51,6 +56,6 @@ int SoapEnvelope::serialize(SoapSerializer& serializer, int version) {
     result = body_->serialize(serializer, version);
     if (result == -1) return -1;
   }
-  serializer << "</" << prefix << ":" << "Envelope" << ">";
+  serializer.Write(row.envelopeEnd);
   return result;
 }

@@ -49,14 +49,25 @@ void SoapMethod::AddAttribute(Attribute* attribute) {
 
 int SoapMethod::serialize(SoapSerializer& serializer) {
   if (prefix_.empty() || uri_.empty()) return -1;
-  serializer << "<" << prefix_.c_str() << ":" << localName_.c_str() << " xmlns:" << prefix_.c_str() << "=\""
-             << uri_.c_str() << "\"";
+  serializer.WriteLiteral("<");
+  serializer.Write(prefix_);
+  serializer.WriteLiteral(":");
+  serializer.Write(localName_);
+  serializer.WriteLiteral(" xmlns:");
+  serializer.Write(prefix_);
+  serializer.WriteLiteral("=\"");
+  serializer.Write(uri_);
+  serializer.WriteLiteral("\"");
   for (const auto& attribute : attributes_) attribute->serialize(serializer);
-  serializer << ">";
+  serializer.WriteLiteral(">");
   for (size_t i = 0; i < used_; ++i) {
     int result = params_[i]->serialize(serializer);
     if (result != 0) return result;
   }
-  serializer << "</" << prefix_.c_str() << ":" << localName_.c_str() << ">";
+  serializer.WriteLiteral("</");
+  serializer.Write(prefix_);
+  serializer.WriteLiteral(":");
+  serializer.Write(localName_);
+  serializer.WriteLiteral(">");
   return 0;
 }

@@ -1,6 +1,7 @@
 // The serializer: response model building and buffered output.
 #include "engine/soap/SoapSerializer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/soap/FaultTable.h"
 #include "engine/soap/FloatText.h"
 #include "engine/soap/SoapVersionTable.h"
+#include "engine/soap/TextEscape.h"
+#include "engine/soap/TypeNameOf.h"
 #include "engine/soap/XmlChars.h"
 
 namespace {
@@ -23,7 +26,8 @@ uParamValue Zero() {
 }  // namespace
 
 SoapSerializer::SoapSerializer()
-    : prefixCount_(0), version_(SOAP_VER_1_1), fill_(0), stream_(nullptr), lastParam_(nullptr) {
+    : prefixCount_(0), version_(SOAP_VER_1_1), fill_(0), tags_{"", XSD_UNKNOWN, {}, {}}, stream_(nullptr),
+      lastParam_(nullptr) {
   prefix_[0] = '\0';
   buffer_[0] = '\0';
   Reset();
@@ -44,6 +48,10 @@ int SoapSerializer::Reset() {
   serviceFault_.reset();
   sink_.reset();
   writer_.Trim(64 * 1024);
+  if (tags_.open.capacity() > 64 * 1024) {
+    VelaString().swap(tags_.open);
+    VelaString().swap(tags_.close);
+  }
   prefixCount_ = 0;
   prefix_[0] = '\0';
   fill_ = 0;
@@ -93,7 +101,7 @@ int SoapSerializer::WriteResponse(TransportStream* stream) {
   }
   // Without a version chosen the envelope still declares its prefixes.
   if (!envelope_->HasStandardNamespaceDecls()) UseSoapVersion(version_);
-  *this << "<?xml version='1.0' encoding='utf-8' ?>";
+  WriteLiteral("<?xml version='1.0' encoding='utf-8' ?>");
   int result = envelope_->serialize(*this, version_);
   Flush();
   stream_ = nullptr;
@@ -101,23 +109,92 @@ int SoapSerializer::WriteResponse(TransportStream* stream) {
 }
 
 IWrapperSoapSerializer& SoapSerializer::operator<<(const VelaChar* text) {
-  if (!text) return *this;
-  const size_t n = std::strlen(text);
-  if (n + fill_ >= kBufferSize) Flush();
+  if (text) Write(text, std::strlen(text));
+  return *this;
+}
+
+void SoapSerializer::WriteLong(const VelaChar* text, size_t n) {
+  Flush();
   if (n >= kBufferSize) {
     Send(text);  // too long for the buffer: handed over whole
-    return *this;
+    return;
   }
-  std::memcpy(buffer_ + fill_, text, n + 1);
-  fill_ += static_cast<int>(n);
-  return *this;
+  std::memcpy(buffer_, text, n);
+  fill_ = static_cast<int>(n);
+}
+
+bool SoapSerializer::PutEscaped(const VelaChar* text) {
+  for (const char* p = text;;) {
+    const char* run = kTextEscape.SkipPlain(p);
+    if (!Put(p, static_cast<size_t>(run - p))) return false;
+    if (*run == '\0') return true;
+    size_t length;
+    const char* replacement = TextEscape::Replacement(*run, &length);
+    if (!Put(replacement, length)) return false;
+    p = run + 1;
+  }
+}
+
+size_t SoapSerializer::CopyTagged(const ElementTags& tags, const VelaChar* text, char* out) {
+  char* to = out;
+  std::memcpy(to, tags.open.data(), tags.open.size());
+  to += tags.open.size();
+  for (const char* p = text;; ++p) {
+    const char c = *p;
+    if (!kTextEscape.special[static_cast<unsigned char>(c)]) {
+      *to++ = c;
+      continue;
+    }
+    if (c == '\0') break;
+    size_t length;
+    const char* replacement = TextEscape::Replacement(c, &length);
+    std::memcpy(to, replacement, length);
+    to += length;
+  }
+  std::memcpy(to, tags.close.data(), tags.close.size());
+  to += tags.close.size();
+  return static_cast<size_t>(to - out);
+}
+
+void SoapSerializer::WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text,
+                                      bool escape) {
+  static constexpr char kTypeOpen[] = " xsi:type=\"xsd:";
+  const VelaChar* typeName = TypeNameOf(type);
+  // Built in place while it fits; an element that does not is taken back
+  // and built apart, so that it flushes (or goes whole) as one text would.
+  const int start = fill_;
+  if (Put("<", 1) && Put(name, nameLength) && Put(kTypeOpen, sizeof kTypeOpen - 1) &&
+      Put(typeName, std::strlen(typeName)) && Put("\">", 2) &&
+      (escape ? PutEscaped(text) : Put(text, std::strlen(text))) && Put("</", 2) && Put(name, nameLength) &&
+      Put(">", 1)) {
+    return;
+  }
+  fill_ = start;
+  WriteBuilt(name, type, text, escape);
+}
+
+void SoapSerializer::WriteBuilt(const VelaChar* name, XsdType type, const VelaChar* text, bool escape) {
+  *this << (escape ? writer_.WriteElement(name, text, type) : writer_.ElementOf(name, text, type));
+}
+
+const SoapSerializer::ElementTags& SoapSerializer::Tags(const VelaString& name, XsdType type) {
+  tags_.name = name.c_str();
+  tags_.type = type;
+  tags_.open.assign("<", 1);
+  tags_.open += name;
+  tags_.open += " xsi:type=\"xsd:";
+  tags_.open += TypeNameOf(type);
+  tags_.open += "\">";
+  tags_.close.assign("</", 2);
+  tags_.close += name;
+  tags_.close += '>';
+  return tags_;
 }
 
 void SoapSerializer::Flush() {
   buffer_[fill_] = '\0';
   Send(buffer_);
   fill_ = 0;
-  buffer_[0] = '\0';
 }
 
 void SoapSerializer::Send(const VelaChar* text) {
@@ -126,7 +203,9 @@ void SoapSerializer::Send(const VelaChar* text) {
 
 const VelaChar* SoapSerializer::getNewNamespacePrefix() {
   ++prefixCount_;
-  std::snprintf(prefix_, sizeof prefix_, "ns%d", prefixCount_);
+  prefix_[0] = 'n';
+  prefix_[1] = 's';
+  *std::to_chars(prefix_ + 2, prefix_ + sizeof prefix_ - 1, prefixCount_).ptr = '\0';
   return prefix_;
 }
 

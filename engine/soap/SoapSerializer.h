@@ -4,6 +4,7 @@
 #ifndef VELA_SOAP_SOAPSERIALIZER_H
 #define VELA_SOAP_SOAPSERIALIZER_H
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,8 +104,65 @@ public:
   int WriteResponse(TransportStream* stream);
 
   SoapEnvelope* GetEnvelope() const { return envelope_.get(); }
-  // The element builder of SerializeBasicType, shared by the arrays written.
+  // The element builder of SerializeBasicType.
   BasicTypeWriter& Writer() { return writer_; }
+
+  // Output as operator<< gives it, for text whose length is known; text[n]
+  // must be the text's terminating NUL. Text that does not fit flushes the
+  // buffer first, text as long as the buffer goes out whole.
+  void Write(const VelaChar* text, size_t n) {
+    if (n < static_cast<size_t>(kBufferSize - fill_)) {
+      std::memcpy(buffer_ + fill_, text, n);
+      fill_ += static_cast<int>(n);
+      return;
+    }
+    WriteLong(text, n);
+  }
+  void Write(const VelaString& text) { Write(text.c_str(), text.size()); }
+  template <size_t N>
+  void WriteLiteral(const char (&text)[N]) {
+    Write(text, N - 1);
+  }
+
+  // The element SerializeBasicType gives for the value, written straight
+  // into the output (text values escaped); the pieces that reach the stream
+  // are the same.
+  template <typename T>
+  void WriteElement(const VelaString& name, T value, XsdType type) {
+    const VelaChar* text = writer_.ValueText(value, type);
+    if (text != nullptr) WriteElementText(name.data(), name.size(), type, text, false);
+  }
+  void WriteElement(const VelaString& name, const VelaChar* value, XsdType type) {
+    WriteElementText(name.data(), name.size(), type, value ? value : "", true);
+  }
+  // The same for a run of elements of one name and type (an array's): Tags
+  // builds their tags once, WriteTagged writes one element with them. The
+  // tags stay valid until the next Tags.
+  struct ElementTags {
+    const VelaChar* name;
+    XsdType type;
+    VelaString open;   // <name xsi:type="xsd:«type»">
+    VelaString close;  // </name>
+  };
+  const ElementTags& Tags(const VelaString& name, XsdType type);
+  void WriteTagged(const ElementTags& tags, const VelaChar* text, bool escape) {
+    const int start = fill_;
+    if (Put(tags.open.data(), tags.open.size()) && (escape ? PutEscaped(text) : Put(text, std::strlen(text))) &&
+        Put(tags.close.data(), tags.close.size())) {
+      return;
+    }
+    fill_ = start;
+    WriteBuilt(tags.name, tags.type, text, escape);
+  }
+  // The same for a text value whose length bounds its escaped form: copied
+  // and escaped in one pass when even the longest form fits.
+  void WriteTagged(const ElementTags& tags, const VelaString& text) {
+    if (tags.open.size() + 6 * text.size() + tags.close.size() < static_cast<size_t>(kBufferSize - fill_)) {
+      fill_ += static_cast<int>(CopyTagged(tags, text.c_str(), buffer_ + fill_));
+      return;
+    }
+    WriteTagged(tags, text.c_str(), true);
+  }
 
 private:
   // A cleared parameter appended to the method (or, without a method yet,
@@ -121,6 +179,21 @@ private:
                                                       const VelaChar* typeName, const VelaChar* typeUri);
   void Flush();
   void Send(const VelaChar* text);
+  void WriteLong(const VelaChar* text, size_t n);
+  void WriteElementText(const VelaChar* name, size_t nameLength, XsdType type, const VelaChar* text, bool escape);
+  // The element built apart and written as one text.
+  void WriteBuilt(const VelaChar* name, XsdType type, const VelaChar* text, bool escape);
+  // Appends to the buffer only while it leaves room for the terminating
+  // NUL; false when the bytes do not fit.
+  bool Put(const VelaChar* bytes, size_t n) {
+    if (n >= static_cast<size_t>(kBufferSize - fill_)) return false;
+    std::memcpy(buffer_ + fill_, bytes, n);
+    fill_ += static_cast<int>(n);
+    return true;
+  }
+  bool PutEscaped(const VelaChar* text);
+  // Writes open tag, escaped text and close tag at out, unchecked; the bytes written.
+  static size_t CopyTagged(const ElementTags& tags, const VelaChar* text, char* out);
 
   int prefixCount_;
   char prefix_[64];
@@ -130,6 +203,7 @@ private:
   char buffer_[kBufferSize];
   int fill_;
   BasicTypeWriter writer_;
+  ElementTags tags_;
   TransportStream* stream_;
   Param* lastParam_;
   std::vector<std::unique_ptr<Param>> discarded_;

@@ -25,7 +25,8 @@ struct Table {
                               "arrayType", "href", "id"},
                              &soap11Decl,
                              &xsiDecl,
-                             &xsdDecl};
+                             &xsdDecl,
+                             {}, {}, {}, {}, {}};
     rows[1] = SoapVersionRow{kSoap12Uri,
                              "env",
                              {"", "", "Envelope", "Header", "Body", "mustUnderstand", "actor", "encodingStyle",
@@ -33,7 +34,17 @@ struct Table {
                               "href", "id"},
                              &soap12Decl,
                              &xsiDecl,
-                             &xsdDecl};
+                             &xsdDecl,
+                             {}, {}, {}, {}, {}};
+    for (SoapVersionRow& row : rows) {
+      const VelaString prefix = row.prefix;
+      row.envelopeTag = "<" + prefix + ":Envelope";
+      for (const Attribute* decl : {row.envelopeDecl, row.xsdDecl, row.xsiDecl})
+        row.standardDecls += " " + decl->GetPrefix() + ":" + decl->GetLocalName() + "=\"" + decl->GetValue() + "\"";
+      row.envelopeEnd = "</" + prefix + ":Envelope>";
+      row.bodyTag = "<" + prefix + ":Body";
+      row.bodyEnd = "</" + prefix + ":Body>";
+    }
   }
 };
 

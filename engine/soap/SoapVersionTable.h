@@ -39,6 +39,14 @@ struct SoapVersionRow {
   const Attribute* envelopeDecl;
   const Attribute* xsiDecl;
   const Attribute* xsdDecl;
+  // The fixed texts of a response: "<«prefix»:Envelope", the standard
+  // declarations as the envelope writes them (envelope, xsd, xsi),
+  // "</«prefix»:Envelope>", "<«prefix»:Body" and "</«prefix»:Body>".
+  VelaString envelopeTag;
+  VelaString standardDecls;
+  VelaString envelopeEnd;
+  VelaString bodyTag;
+  VelaString bodyEnd;
 
   const VelaChar* Keyword(SoapKeyword keyword) const { return keywords[keyword]; }
 };

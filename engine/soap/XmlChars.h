@@ -11,9 +11,11 @@ inline bool IsXml10Forbidden(unsigned char c) { return c < 0x20 && c != '\t' && 
 // True when the text holds no forbidden character.
 inline bool FitsXml10(const char* text) {
   if (text == nullptr) return true;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);; ++p) {
+    if (*p >= 0x20) continue;  // most bytes: one test
+    if (*p == 0) return true;
     if (IsXml10Forbidden(*p)) return false;
-  return true;
+  }
 }
 
 #endif

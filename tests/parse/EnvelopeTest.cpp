@@ -182,6 +182,12 @@ TEST_F(DeserializerTest, RefusedBodies) {
       {"a Header after the Body", Envelope("<m/>").insert(Envelope("<m/>").size() - 20, "<SOAP-ENV:Header/>")},
       {"two Headers", Envelope("<m/>", "<h/></SOAP-ENV:Header><SOAP-ENV:Header><h/>")},
       {"no Body", "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Header/></e:Envelope>"},
+      {"declaration only", "<?xml version='1.0' encoding='UTF-8'?>"},
+      {"declaration and blanks", "<?xml version='1.0'?> \n "},
+      {"two declarations", "<?xml version='1.0'?><?xml version='1.0'?>" + NoDecl(Call("m", ""))},
+      {"declaration after blanks", " <?xml version='1.0'?>" + NoDecl(Call("m", ""))},
+      {"standalone maybe", "<?xml version='1.0' standalone='maybe'?>" + NoDecl(Call("m", ""))},
+      {"encoding without a name", "<?xml version='1.0' encoding=''?>" + NoDecl(Call("m", ""))},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(-1, Parse(c.body)) << c.what;
@@ -190,6 +196,19 @@ TEST_F(DeserializerTest, RefusedBodies) {
     EXPECT_EQ(nullptr, deser_.GetParam()) << c.what;
     EXPECT_EQ(nullptr, deser_.GetHeader()) << c.what;
   }
+}
+
+// Errors on the first line are placed from the start of the document,
+// whether or not the parser saw the declaration.
+TEST_F(DeserializerTest, ErrorPositionsCountFromTheDocumentStart) {
+  const std::string rest = "<SOAP-ENV:Envelope xmlns:SOAP-ENV='http://schemas.xmlsoap.org/soap/envelope/'><a></b>";
+  const std::string declaration = "<?xml version='1.0' encoding='UTF-8'?>";
+  const std::string comment = "<!--" + std::string(declaration.size() - 7, ' ') + "-->";
+  ASSERT_EQ(-1, Parse(declaration + rest));
+  std::string error = deser_.GetError();
+  ASSERT_EQ(-1, Parse(comment + rest));
+  EXPECT_EQ(deser_.GetError(), error);
+  EXPECT_NE(std::string::npos, error.find("line 1, column ")) << error;
 }
 
 TEST_F(DeserializerTest, NoReadBodyCallback) {

@@ -1,6 +1,8 @@
 // Reading single values: document order, head parameters, typed and untyped
 // values, the wrapping cursor, and character data arriving whole.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/parse/RequestFixture.h"
 
@@ -159,4 +161,47 @@ TEST_F(DeserializerTest, OneTypeTextMeansWhatItsPrefixMeansThere) {
   EXPECT_EQ("int", b->GetTypeName());
   EXPECT_EQ(XSD_UNKNOWN, c->GetType());
   EXPECT_EQ(XSD_INT, d->GetType());
+}
+
+TEST_F(DeserializerTest, OneTypeTextMeansWhatItsPrefixMeansInEachRequest) {
+  const struct {
+    const char* params;
+    XsdType type;
+  } requests[] = {
+      {"<a xmlns:p='http://www.w3.org/2001/XMLSchema' xsi:type='p:int'>1</a>", XSD_INT},
+      {"<a xmlns:p='urn:types' xsi:type='p:int'>1</a>", USER_TYPE},
+      {"<a xsi:type='p:int'>1</a>", XSD_UNKNOWN},
+      {"<a xmlns:p='http://www.w3.org/2001/XMLSchema' xsi:type='p:int'>1</a>", XSD_INT},
+      {"<a xmlns:p='http://www.w3.org/2001/XMLSchema-instance' xsi:type='p:int'>1</a>", USER_TYPE},
+  };
+  for (const auto& r : requests) {
+    ParseOk(Call("m", r.params));
+    IParam* a = deser_.GetParam();
+    ASSERT_NE(nullptr, a) << r.params;
+    EXPECT_EQ(r.type, a->GetType()) << r.params;
+  }
+}
+
+// The full scanner (here for a UTF-16 body) reports elements as the fast one
+// does: empty elements, nested declarations, repeated names.
+TEST_F(DeserializerTest, BothScannersReadTheSameParameters) {
+  std::string params =
+      "<a xsi:type='xsd:int'>1</a><e/><s xmlns:t='urn:t' xsi:type='t:T'><x>2</x><x/><y xsi:type='t:U'>3</y></s>"
+      "<b xsi:type='xsd:boolean'>true</b>";
+  std::string ascii = Call("m", params);
+  std::string wide = "\xFF\xFE";
+  for (char c : "<?xml version='1.0' encoding='UTF-16'?>" + ascii.substr(ascii.find("?>") + 2)) {
+    wide += c;
+    wide += '\0';
+  }
+  std::vector<std::string> seen[2];
+  int i = 0;
+  for (const std::string* body : {&ascii, &wide}) {
+    ParseOk(*body);
+    while (IParam* p = deser_.GetParam())
+      seen[i].push_back(std::to_string(p->GetType()) + ":" + p->GetTypeName() + ":" + p->GetString());
+    ++i;
+  }
+  EXPECT_EQ(7u, seen[0].size());
+  EXPECT_EQ(seen[0], seen[1]);
 }

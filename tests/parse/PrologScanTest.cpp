@@ -36,4 +36,35 @@ TEST(PrologScan, Kinds) {
   for (const auto& c : cases) EXPECT_EQ(c.kind, ScanProlog(c.body.data(), c.body.size())) << c.what;
 }
 
+// Declarations the reader may check itself (their length) and those it
+// leaves to the parser (0).
+TEST(PrologScan, PlainDeclarations) {
+  const struct {
+    std::string declaration;
+    bool plain;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>", true},
+      {"<?xml version='1.0' encoding='UTF-8'?>", true},
+      {"<?xml version = '1.0'\tencoding=\"utf-8\" standalone='no' ?>", true},
+      {"<?xml version='1.0' standalone='yes'?>", true},
+      {"<?xml version='1.1'?>", false},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?>", false},
+      {"<?xml version='1.0' encoding='UTF-16'?>", false},
+      {"<?xml version='1.0'\nencoding='UTF-8'?>", false},
+      {"<?xml version='1.0'encoding='UTF-8'?>", false},
+      {"<?xml version='1.0' standalone='yes' encoding='UTF-8'?>", false},
+      {"<?xml version='1.0' standalone='YES'?>", false},
+      {"<?xml version=\"1.0'?>", false},
+      {"<?xml version='1.0'", false},
+      {"<?XML version='1.0'?>", false},
+      {"\xEF\xBB\xBF<?xml version='1.0'?>", false},
+  };
+  for (const auto& c : cases) {
+    std::string body = c.declaration + "<a/>";
+    EXPECT_EQ(c.plain ? c.declaration.size() : 0, PlainDeclarationLength(body.data(), body.size())) << c.declaration;
+  }
+  std::string twice = "<?xml version='1.0'?><?xml version='1.0'?><a/>";
+  EXPECT_EQ(0u, PlainDeclarationLength(twice.data(), twice.size()));
+}
+
 }  // namespace

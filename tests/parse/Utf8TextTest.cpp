@@ -1,5 +1,5 @@
-// UTF-16 to UTF-8: runs of ASCII around every width of character, surrogate
-// pairs, and lone surrogates, which become U+FFFD.
+// UTF-16 to UTF-8: runs of ASCII around every width of character (short and
+// long runs), surrogate pairs, and lone surrogates, which become U+FFFD.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +22,14 @@ TEST(Utf8Text, Conversions) {
       {std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD" "b"},
       {std::u16string(u"ab") + char16_t(0xDC00), "ab\xEF\xBF\xBD"},
       {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},
+      // Past, at and inside the blocks that ASCII is narrowed in.
+      {u"0123456789abcdefghijklmnopqrstuvwxyz", "0123456789abcdefghijklmnopqrstuvwxyz"},
+      {u"0123456789abcde\u00e9", "0123456789abcde\xC3\xA9"},
+      {u"0123456789abcdef\u00e9g", "0123456789abcdef\xC3\xA9g"},
+      {u"0123456789abcdefghijklmnopq\u20acrstuvwxyz0123456789",
+       "0123456789abcdefghijklmnopq\xE2\x82\xACrstuvwxyz0123456789"},
+      {u"0123456789abcde\U0001F600", "0123456789abcde\xF0\x9F\x98\x80"},
+      {u"\u00ff0123456789abcdefghij", "\xC3\xBF" "0123456789abcdefghij"},
   };
   for (const auto& c : cases) {
     std::string out = "kept:";

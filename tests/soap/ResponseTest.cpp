@@ -527,3 +527,39 @@ TEST_F(Response, TextXml10CannotCarryIsRefusedOrReferenced) {
     }
   }
 }
+
+// Elements are written straight into the output buffer; one that would
+// cross its end is taken back and sent after the flush as one text, so every
+// element reaches the transport whole and escaped alike wherever it falls.
+TEST_F(Response, ElementsAtTheBufferEndArriveWholeAndEscaped) {
+  const std::string escaped = "<e xsi:type=\"xsd:string\">a&lt;b&amp;c&#xD;&apos;d&quot;\xEF\xBF\xBD</e>";
+  const std::string items = "<item xsi:type=\"xsd:string\">x&gt;</item><item xsi:type=\"xsd:string\">yy</item>";
+  for (size_t pad = 7760; pad < 7960; ++pad) {
+    s.Reset();
+    CapturedResponse o;
+    s.UseSoapVersion(0);
+    Method("r");
+    s.AddOutputParam("pad", std::string(pad, 'p'), XSD_STRING);
+    s.AddOutputParam("e", "a<b&c\r'd\"\x02", XSD_STRING);  // refused, and still written safely
+    VelaString* strings = new VelaString[2];
+    strings[0] = "x>";
+    strings[1] = "yy";
+    ArrayRecord record = {strings, 2};
+    s.AddOutputParam("list", &record, XSD_STRING);
+    s.AddOutputParam("n", 42, XSD_INT);
+    ASSERT_EQ(s.WriteResponse(o.stream()), 0);
+    const std::string text = o.text();
+    ASSERT_EQ(text, Wrap11("<ns1:r xmlns:ns1=\"http://soapinterop.org/\"><pad xsi:type=\"xsd:string\">" +
+                           std::string(pad, 'p') + "</pad>" + escaped + "<list " + kEnc11 +
+                           " enc:arrayType=\"xsd:string[2]\">" + items +
+                           "</list><n xsi:type=\"xsd:int\">42</n></ns1:r>"))
+        << pad;
+    bool whole = false, wholeItems = false;
+    for (const auto& piece : o.pieces()) {
+      EXPECT_LT(piece.size(), 8192u) << pad;
+      whole |= piece.find(escaped) != std::string::npos;
+      wholeItems |= piece.find("<item xsi:type=\"xsd:string\">x&gt;</item>") != std::string::npos;
+    }
+    EXPECT_TRUE(whole && wholeItems) << pad;
+  }
+}
