@@ -48,6 +48,9 @@ CONF
 (cd "$home" && VELA_HOME="$home" exec "$BUILD/platform/morvex/morvexd" "$home/morvexd.conf" 2>/dev/null) &
 pids="$pids $!"
 gport=$(free_port)
+# gSOAP's default cap of 100 requests per connection stays: each of its
+# workers serves one connection until it closes, so without the cap half of
+# the 8 connections would wait for the whole run.
 "$BUILD/peers/gsoap/gsoap_echo" "$gport" pool "$WORKERS" >/dev/null 2>&1 &
 pids="$pids $!"
 sleep 1

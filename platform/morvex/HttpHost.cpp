@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,17 @@ struct HttpHost::Exchange {
   int refusal = 0;       // a status the host answers with itself
   bool answered = false; // the handler already ran (chunked bodies)
   int result = MORVEX_OK;
+
+  void Reset() {
+    request = MorvexRequest{};
+    state.Reset();
+    handler = nullptr;
+    headers.clear();
+    query.clear();
+    refusal = 0;
+    answered = false;
+    result = MORVEX_OK;
+  }
 };
 
 namespace {
@@ -85,7 +97,39 @@ MHD_Result QueueError(MHD_Connection* connection, int status, bool close) {
   return QueueText(connection, status, text, "text/plain", close);
 }
 
-void FreeOutput(void* output) { delete static_cast<std::string*>(output); }
+// A connection stays on one worker thread from its request to its answer,
+// so each worker keeps the last exchange and the last answer buffer it
+// finished with for its next request, and a steady stream of requests
+// reuses their storage.
+const size_t kKeptBytes = 64 * 1024;
+thread_local std::unique_ptr<HttpHost::Exchange> t_spareExchange;
+thread_local std::unique_ptr<std::string> t_spareOutput;
+
+HttpHost::Exchange* TakeExchange() {
+  if (!t_spareExchange) return new HttpHost::Exchange;
+  HttpHost::Exchange* exchange = t_spareExchange.release();
+  return exchange;
+}
+
+void KeepExchange(HttpHost::Exchange* exchange) {
+  if (t_spareExchange || exchange->state.body.capacity() > kKeptBytes ||
+      exchange->state.output.capacity() > kKeptBytes) {
+    delete exchange;
+    return;
+  }
+  exchange->Reset();
+  t_spareExchange.reset(exchange);
+}
+
+void FreeOutput(void* output) {
+  std::string* text = static_cast<std::string*>(output);
+  if (t_spareOutput || text->capacity() > kKeptBytes) {
+    delete text;
+    return;
+  }
+  text->clear();
+  t_spareOutput.reset(text);
+}
 
 MHD_Result OnAccess(void* host, MHD_Connection* connection, const char* url, const char* method,
                     const char* version, const char* upload, size_t* uploadSize, void** context) {
@@ -138,6 +182,7 @@ void HttpHost::Stop(unsigned graceSeconds) {
   if (daemon_ == nullptr) return;
   MHD_socket listener = MHD_quiesce_daemon(daemon_);
   if (listener != MHD_INVALID_SOCKET) close(listener);
+  stopping_ = true;
   {
     std::unique_lock<std::mutex> hold(lock_);
     idle_.wait_for(hold, std::chrono::seconds(graceSeconds), [this] { return inFlight_ == 0; });
@@ -151,12 +196,9 @@ int HttpHost::Access(MHD_Connection* connection, const char* url, const char* me
   Exchange* exchange = static_cast<Exchange*>(*context);
   if (exchange == nullptr) {
     // The header section is complete: decide before any body arrives.
-    exchange = new Exchange;
+    exchange = TakeExchange();
     *context = exchange;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      ++inFlight_;
-    }
+    ++inFlight_;
     exchange->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kIdleSeconds);
     MorvexRequest& request = exchange->request;
     request.state = &exchange->state;
@@ -165,6 +207,7 @@ int HttpHost::Access(MHD_Connection* connection, const char* url, const char* me
     request.protocol = version;
     request.path = url;
     request.status = 200;
+    exchange->headers.reserve(16);
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &CollectHeader, &exchange->headers);
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectArgument, &exchange->query);
     request.headersIn = exchange->headers.data();
@@ -232,7 +275,10 @@ int HttpHost::Answer(MHD_Connection* connection, Exchange* exchange) {
   }
   int status = state.headerSent ? state.sentStatus : request.status;
   if (status < 100 || status > 599) status = 500;
-  std::string* output = new std::string(std::move(state.output));
+  // The answer's buffer goes to the daemon; the exchange takes an empty one
+  // with room from an earlier answer.
+  std::string* output = t_spareOutput ? t_spareOutput.release() : new std::string;
+  output->swap(state.output);
   MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
       output->size(), output->data(), &FreeOutput, output);
   if (response == nullptr) {
@@ -253,11 +299,9 @@ void HttpHost::Completed(void** context) {
   Exchange* exchange = static_cast<Exchange*>(*context);
   if (exchange == nullptr) return;
   *context = nullptr;
-  delete exchange;
-  bool last = false;
-  {
+  KeepExchange(exchange);
+  if (--inFlight_ == 0 && stopping_) {
     std::lock_guard<std::mutex> hold(lock_);
-    last = --inFlight_ == 0;
+    idle_.notify_all();
   }
-  if (last) idle_.notify_all();
 }

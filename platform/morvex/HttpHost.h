@@ -48,9 +48,12 @@ class HttpHost {
   const HostConfig& config_;
   const ModuleSet& modules_;
   MHD_Daemon* daemon_ = nullptr;
+  // Requests in progress; counted without the lock, which only the wait
+  // for the last of them at a stop takes.
+  std::atomic<int> inFlight_{0};
+  std::atomic<bool> stopping_{false};
   std::mutex lock_;
   std::condition_variable idle_;
-  int inFlight_ = 0;
 };
 
 #endif

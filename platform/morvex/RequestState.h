@@ -24,6 +24,20 @@ struct MorvexRequestState {
   bool headerSent = false;
   int sentStatus = 0;  // the status when the header was sent
   std::string output;
+
+  // Ready for another request, keeping the storage of the texts.
+  void Reset() {
+    body.clear();
+    bodyRead = 0;
+    chunked = false;
+    prepared = false;
+    timeout.clear();
+    contentType.assign("text/plain");
+    headers.clear();
+    headerSent = false;
+    sentStatus = 0;
+    output.clear();
+  }
 };
 
 #endif

@@ -31,8 +31,10 @@ MorvexRequest* RequestOf(const void* handle) { return static_cast<MorvexRequest*
 thread_local uint64_t t_bodyBytes = 0;
 
 int32_t SendText(const VelaChar* text, const void* handle) {
-  if (text) t_bodyBytes += std::strlen(text);
-  MorvexWriteText(text, RequestOf(handle));
+  if (!text) return 0;
+  size_t size = std::strlen(text);
+  t_bodyBytes += size;
+  MorvexWrite(text, size, RequestOf(handle));
   return 0;
 }
 
@@ -78,6 +80,7 @@ int HandleVela(MorvexRequest* request) {
   t_bodyBytes = 0;
   ResetRequestFacts();
   int result = Serve(request);
+  if (!LogFolderOpen()) return result;
   AccessRecord record;
   record.method = request->method ? request->method : "";
   record.path = request->path ? request->path : "";

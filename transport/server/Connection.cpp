@@ -134,9 +134,12 @@ void Connection::Serve(Clock::time_point now) {
   }
   ResetRequestFacts();
   size_t before = out_.size();
-  int status = AnswerRequest(reader_.GetRequest(), keep, &out_);
+  size_t start = before;
+  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start);
+  // Into empty output the answer may begin past room left for its head.
+  if (before == 0) sent_ = start;
   // The engine's facts for this request are this thread's until the next.
-  Log(reader_.GetRequest(), status, out_.size() - before, now);
+  Log(reader_.GetRequest(), status, out_.size() - start, now);
   if (keep) {
     std::string more = reader_.TakeRest();
     if (!more.empty()) rest_.insert(0, more);
@@ -152,8 +155,12 @@ void Connection::Serve(Clock::time_point now) {
 }
 
 void Connection::Send(Clock::time_point now) {
+  // The last answer of a connection is held back until the close, so that
+  // its final segment carries the FIN: one packet and one wake-up of the
+  // client fewer. The close follows at once once everything is written.
+  int flags = closeAfter_ ? MSG_NOSIGNAL | MSG_MORE : MSG_NOSIGNAL;
   while (sent_ < out_.size()) {
-    ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
+    ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, flags);
     if (count > 0) {
       sent_ += static_cast<size_t>(count);
       lastWrite_ = now;

@@ -1,6 +1,7 @@
 // Serving one request through the engine into an in-memory answer.
 #include "transport/server/EngineExchange.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -13,6 +14,24 @@ namespace {
 
 const char kDefaultType[] = "text/xml; charset=utf-8";
 const char kSessionId[] = "somesessionid";
+// Room left before the body for the head written once the body's length is
+// known; an answer that starts a connection's output goes out from there
+// without moving its body.
+const size_t kHeadRoom = 512;
+
+// Buffers reused from one request to the next (one request at a time is
+// served on a thread), so that a steady stream of requests allocates little.
+struct Scratch {
+  std::vector<HeaderPair> headers;
+  std::string type;
+  std::string head;
+  std::string fields;
+};
+
+Scratch& ThreadScratch() {
+  static thread_local Scratch scratch;
+  return scratch;
+}
 
 // The state of one request while the engine works on it; the record's
 // handles point here.
@@ -22,14 +41,15 @@ struct Exchange {
   size_t bodyOffset = 0;
   bool headSent = false;
   int status = 200;
-  std::string type;
-  std::string* body;
+  std::string* type;
+  std::string* out;    // the body is appended here, from bodyStart
+  size_t bodyStart = 0;
 
   void SetHead(int answerStatus, const char* answerType) {
     if (headSent) return;
     headSent = true;
     status = answerStatus > 0 ? answerStatus : 200;
-    type = answerType ? answerType : kDefaultType;
+    type->assign(answerType ? answerType : kDefaultType);
   }
 };
 
@@ -44,7 +64,7 @@ int32_t SendText(const VelaChar* text, const void* handle) {
     const TransportStream* stream = exchange->stream;
     exchange->SetHead(stream ? stream->responseStatus : 200, stream ? stream->responseType : nullptr);
   }
-  exchange->body->append(text);
+  exchange->out->append(text);
   return 0;
 }
 
@@ -71,46 +91,56 @@ int32_t SendHeaders(const TransportStream* stream) {
 
 int32_t Aux(const TransportStream*) { return 0; }
 
-void AppendAnswer(int status, const std::string& type, const std::string& body, bool keepAlive,
-                  const std::string& extra, std::string* out) {
-  std::string fields;
-  fields.reserve(32 + extra.size());
-  fields.append("Content-Length: ").append(std::to_string(body.size())).append("\r\n").append(extra);
-  out->append(BuildResponseHead(status, type, std::time(nullptr), fields, keepAlive));
-  out->append(body);
+// The head of an answer whose body of `bodySize` follows it.
+void AppendHead(int status, const char* type, size_t typeLength, size_t bodySize, bool keepAlive,
+                const char* extra, size_t extraLength, std::string* out) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + bodySize % 10);
+    bodySize /= 10;
+  } while (bodySize > 0);
+  std::string& fields = ThreadScratch().fields;
+  fields.assign("Content-Length: ", 16).append(at, static_cast<size_t>(end - at)).append("\r\n", 2);
+  if (extraLength > 0) fields.append(extra, extraLength);
+  AppendResponseHead(status, type, typeLength, std::time(nullptr), fields.data(), fields.size(), keepAlive, out);
 }
 
-// Buffers reused from one request to the next (one request at a time is
-// served on a thread), so that a steady stream of requests allocates little.
-struct Scratch {
-  std::vector<HeaderPair> headers;
-  std::string body;
-};
-
-Scratch& ThreadScratch() {
-  static thread_local Scratch scratch;
-  return scratch;
+void AppendError(int status, bool keepAlive, std::string* out, const char* extra, size_t extraLength) {
+  char text[64];
+  int length = std::snprintf(text, sizeof text, "%d %s\n", status, HttpReasonPhrase(status));
+  AppendHead(status, "text/plain", 10, static_cast<size_t>(length), keepAlive, extra, extraLength, out);
+  out->append(text, static_cast<size_t>(length));
 }
 
 }  // namespace
 
 void AnswerError(int status, bool keepAlive, std::string* out, const std::string& extra) {
-  std::string text = std::to_string(status) + " " + HttpReasonPhrase(status) + "\n";
-  AppendAnswer(status, "text/plain", text, keepAlive, extra, out);
+  AppendError(status, keepAlive, out, extra.data(), extra.size());
 }
 
-int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out) {
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start) {
   Scratch& scratch = ThreadScratch();
   std::vector<HeaderPair>& headers = scratch.headers;
   headers.clear();
   for (const auto& header : request.headers)
     headers.push_back(HeaderPair{header.first.c_str(), header.second.c_str()});
-  scratch.body.clear();
-  if (scratch.body.capacity() > 256 * 1024) scratch.body.shrink_to_fit();
 
+  size_t before = out->size();
+  if (start) *start = before;
+  bool room = start != nullptr && before == 0;
   Exchange exchange;
   exchange.request = &request;
-  exchange.body = &scratch.body;
+  exchange.type = &scratch.type;
+  exchange.out = out;
+  try {
+    if (room) out->resize(kHeadRoom);
+  } catch (...) {
+    return 500;  // no memory even for the head: the connection carries no answer
+  }
+  exchange.bodyStart = out->size();
+
   TransportStream stream = {};
   stream.uri = request.path.c_str();
   stream.headers = headers.empty() ? nullptr : headers.data();
@@ -139,19 +169,34 @@ int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out) 
     // Nothing of a failed request may take the server down, and half an
     // answer must not pass for a whole one.
     exchange.headSent = false;
-    exchange.body->clear();
   }
   int status = exchange.headSent ? exchange.status : stream.method == REQUEST_OTHER ? 405 : 500;
   try {
     if (exchange.headSent) {
-      AppendAnswer(exchange.status, exchange.type, *exchange.body, keepAlive, std::string(), out);
-    } else if (status == 405) {
-      AnswerError(405, keepAlive, out, "Allow: GET, POST\r\n");
+      size_t bodySize = out->size() - exchange.bodyStart;
+      std::string& head = scratch.head;
+      head.clear();
+      AppendHead(exchange.status, scratch.type.data(), scratch.type.size(), bodySize, keepAlive, nullptr, 0, &head);
+      if (room && head.size() <= kHeadRoom) {
+        size_t at = kHeadRoom - head.size();
+        std::memcpy(&(*out)[at], head.data(), head.size());
+        *start = at;
+      } else {
+        out->replace(before, exchange.bodyStart - before, head);
+      }
     } else {
-      AnswerError(500, keepAlive, out);
+      out->resize(before);
+      if (status == 405) {
+        static const char kAllow[] = "Allow: GET, POST\r\n";
+        AppendError(405, keepAlive, out, kAllow, sizeof kAllow - 1);
+      } else {
+        AppendError(500, keepAlive, out, nullptr, 0);
+      }
     }
   } catch (...) {
     // Out of memory for the answer: the connection will carry none.
+    out->resize(before);
   }
+  if (scratch.head.capacity() > 4096) scratch.head.shrink_to_fit();
   return status;
 }

@@ -10,8 +10,10 @@
 
 // Serves `request` and appends the whole answer (head and body) to `out`.
 // `keepAlive` says which Connection field the head carries. Never throws.
-// The answer's status.
-int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out);
+// The answer's status. With `start` given, the answer begins at `*start` in
+// `out`: into an empty `out` the body is written once, after room for its
+// head, and the bytes before `*start` are not part of the answer.
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start = nullptr);
 
 // Appends a short text/plain answer for an HTTP error `status` to `out`;
 // `extra` holds further header fields, each ending in CRLF.

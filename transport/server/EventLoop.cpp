@@ -91,10 +91,9 @@ int EventLoop::Run(volatile const int* stop) {
   // Accepting must never block the loop.
   int flags = fcntl(listener_, F_GETFL, 0);
   if (flags < 0 || fcntl(listener_, F_SETFL, flags | O_NONBLOCK) != 0) return 1;
-  // A connection is handed over once its first bytes are in, so that most
-  // requests are read, served and answered without a wait in between.
-  int deferSeconds = 1;
-  setsockopt(listener_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+  // Connections are taken as soon as they are made (no deferred accept):
+  // taking one then overlaps with the client writing its request, which a
+  // lone client waiting for its answer feels as latency.
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return 1;
   epoll_event event = {};

@@ -5,62 +5,75 @@
 
 namespace {
 
+// Built at compile time, so that a lookup costs no initialisation check.
 struct TokenTable {
   bool allowed[256] = {};
-  TokenTable() {
-    for (int c = 0x21; c < 0x7f; ++c) allowed[c] = std::strchr("()<>@,;:\\\"/[]?={}", c) == nullptr;
+  constexpr TokenTable() {
+    const char separators[] = "()<>@,;:\\\"/[]?={}";
+    for (int c = 0x21; c < 0x7f; ++c) {
+      bool separator = false;
+      for (const char* s = separators; *s; ++s) separator = separator || *s == c;
+      allowed[c] = !separator;
+    }
   }
 };
 
-bool IsTokenChar(unsigned char c) {
-  static const TokenTable table;
-  return table.allowed[c];
-}
+constexpr TokenTable kTokens;
 
-bool IsToken(const std::string& text) {
-  if (text.empty()) return false;
-  for (unsigned char c : text)
-    if (!IsTokenChar(c)) return false;
+bool IsTokenChar(unsigned char c) { return kTokens.allowed[c]; }
+
+bool IsToken(const char* text, size_t length) {
+  if (length == 0) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (!IsTokenChar(static_cast<unsigned char>(text[i]))) return false;
   return true;
 }
 
-bool HasControl(const std::string& text) {
-  for (unsigned char c : text)
+bool HasControl(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
     if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
+  }
   return false;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
+// `lower` is all lower case.
+bool EqualsNoCase(const char* text, size_t length, const char* lower, size_t lowerLength) {
+  if (length != lowerLength) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char x = text[i];
     if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (x != lower[i]) return false;
   }
   return true;
 }
 
-std::string Trim(const std::string& text) {
-  size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return std::string();
-  size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
+template <size_t N>
+bool EqualsNoCase(const std::string& text, const char (&lower)[N]) {
+  return EqualsNoCase(text.data(), text.size(), lower, N - 1);
+}
+
+template <size_t N>
+bool EqualsNoCase(const char* text, size_t length, const char (&lower)[N]) {
+  return EqualsNoCase(text, length, lower, N - 1);
 }
 
 // The path of a request-target: origin form as it is, absolute form without
 // scheme and authority; query and fragment removed.
-std::string PathOf(const std::string& target) {
-  std::string path = target;
-  size_t scheme = path.find("://");
-  if (scheme != std::string::npos && path[0] != '/') {
-    size_t slash = path.find('/', scheme + 3);
-    path = slash == std::string::npos ? "/" : path.substr(slash);
+void AssignPathOf(const std::string& target, std::string* path) {
+  size_t from = 0;
+  size_t scheme = target.find("://");
+  if (scheme != std::string::npos && target[0] != '/') {
+    size_t slash = target.find('/', scheme + 3);
+    if (slash == std::string::npos) {
+      path->assign("/");
+      return;
+    }
+    from = slash;
   }
-  size_t cut = path.find_first_of("?#");
-  if (cut != std::string::npos) path.erase(cut);
-  return path;
+  size_t cut = from;
+  while (cut < target.size() && target[cut] != '?' && target[cut] != '#') ++cut;
+  path->assign(target, from, cut - from);
 }
 
 }  // namespace
@@ -93,11 +106,19 @@ void HttpRequestReader::Reset() {
   ClearKeepingSmall(buffer_);
   scanPos_ = requestStart_ = lineStart_ = headerEnd_ = contentLength_ = 0;
   expectsContinue_ = false;
+  connectionClose_ = connectionKeep_ = false;
   request_.method.clear();
   request_.target.clear();
   request_.path.clear();
   request_.version.clear();
-  request_.headers.clear();
+  // The header texts keep their storage for the next request's fields.
+  if (request_.headers.size() <= kKeptHeaders) {
+    recycled_.swap(request_.headers);
+    request_.headers.clear();
+  } else {
+    request_.headers.clear();
+    request_.headers.shrink_to_fit();
+  }
   ClearKeepingSmall(request_.body);
   rest_.clear();
 }
@@ -117,23 +138,8 @@ size_t HttpRequestReader::BodyBytesMissing() const {
 }
 
 bool HttpRequestReader::KeepAlive() const {
-  // Connection is a comma-separated list of case-insensitive tokens.
-  bool close = false, keep = false;
-  for (const auto& header : request_.headers) {
-    if (!EqualsNoCase(header.first, "Connection")) continue;
-    const std::string& value = header.second;
-    size_t at = 0;
-    while (at <= value.size()) {
-      size_t comma = value.find(',', at);
-      if (comma == std::string::npos) comma = value.size();
-      std::string token = Trim(value.substr(at, comma - at));
-      if (EqualsNoCase(token, "close")) close = true;
-      if (EqualsNoCase(token, "keep-alive")) keep = true;
-      at = comma + 1;
-    }
-  }
-  if (close) return false;
-  return request_.version == "HTTP/1.1" || keep;
+  if (connectionClose_) return false;
+  return request_.version == "HTTP/1.1" || connectionKeep_;
 }
 
 HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) {
@@ -173,6 +179,10 @@ HttpRequestReader::State HttpRequestReader::Feed(const char* data, size_t size) 
 HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
   bool first = true;
   size_t pos = requestStart_;
+  // The first field that makes the request unacceptable; a malformed line
+  // anywhere in the section still counts first, as 400.
+  int refusal = 0;
+  bool haveLength = false;
   request_.headers.reserve(16);
   while (pos < end) {
     size_t newline = buffer_.find('\n', pos);
@@ -182,36 +192,16 @@ HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
     if (length > 0 && line[length - 1] == '\r') --length;
     if (length == 0) break;
     if (first) {
-      if (!ParseRequestLine(std::string(line, length))) return state_ == Failed ? state_ : Fail(400);
+      if (!ParseRequestLine(line, length)) return state_ == Failed ? state_ : Fail(400);
       first = false;
-    } else if (!ParseHeaderLine(line, length)) {
-      return state_ == Failed ? state_ : Fail(400);
-    }
-  }
-  if (first) return Fail(400);
-
-  bool haveLength = false;
-  for (const auto& header : request_.headers) {
-    const std::string& name = header.first;
-    const std::string& value = header.second;
-    if (EqualsNoCase(name, "Transfer-Encoding")) return Fail(411);
-    if (EqualsNoCase(name, "Expect")) {
-      if (EqualsNoCase(value, "100-continue"))
-        expectsContinue_ = request_.version == "HTTP/1.1";
       continue;
     }
-    if (!EqualsNoCase(name, "Content-Length")) continue;
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-      return Fail(400);
-    size_t digits = value.find_first_not_of('0');
-    std::string significant = digits == std::string::npos ? "0" : value.substr(digits);
-    if (significant.size() > 12) return Fail(413);
-    size_t length = static_cast<size_t>(std::stoull(significant));
-    if (haveLength && length != contentLength_) return Fail(400);
-    if (length > limits_.maxBodyBytes) return Fail(413);
-    contentLength_ = length;
-    haveLength = true;
+    if (!ParseHeaderLine(line, length)) return state_ == Failed ? state_ : Fail(400);
+    if (refusal == 0) refusal = CheckField(request_.headers.back(), &haveLength);
   }
+  if (first) return Fail(400);
+  if (refusal != 0) return Fail(refusal);
+
   headerEnd_ = end;
   // What arrived beyond the header section: body, then perhaps the next
   // request. The header bytes are no longer needed.
@@ -223,26 +213,82 @@ HttpRequestReader::State HttpRequestReader::ParseHeaderSection(size_t end) {
   return CheckBody();
 }
 
-bool HttpRequestReader::ParseRequestLine(const std::string& line) {
-  size_t first = line.find(' ');
-  if (first == std::string::npos) return false;
-  size_t second = line.find(' ', first + 1);
-  if (second == std::string::npos || line.find(' ', second + 1) != std::string::npos) return false;
-  request_.method = line.substr(0, first);
-  request_.target = line.substr(first + 1, second - first - 1);
-  request_.version = line.substr(second + 1);
-  if (!IsToken(request_.method) || request_.target.empty() || HasControl(request_.target) ||
-      request_.target.find('\t') != std::string::npos)
+int HttpRequestReader::CheckField(const std::pair<std::string, std::string>& header, bool* haveLength) {
+  const std::string& name = header.first;
+  const std::string& value = header.second;
+  // Most fields are none of these; their length tells at once.
+  switch (name.size()) {
+    case 6:
+      if (EqualsNoCase(name, "expect") && EqualsNoCase(value, "100-continue"))
+        expectsContinue_ = request_.version == "HTTP/1.1";
+      return 0;
+    case 10:
+      if (EqualsNoCase(name, "connection")) NoteConnection(value);
+      return 0;
+    case 14:
+      break;
+    case 17:
+      return EqualsNoCase(name, "transfer-encoding") ? 411 : 0;
+    default:
+      return 0;
+  }
+  if (!EqualsNoCase(name, "content-length")) return 0;
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return 400;
+  size_t digits = value.find_first_not_of('0');
+  if (digits == std::string::npos) digits = value.size() - 1;  // all zeros: one "0"
+  if (value.size() - digits > 12) return 413;
+  size_t length = 0;
+  for (size_t i = digits; i < value.size(); ++i) length = length * 10 + static_cast<size_t>(value[i] - '0');
+  if (*haveLength && length != contentLength_) return 400;
+  if (length > limits_.maxBodyBytes) return 413;
+  contentLength_ = length;
+  *haveLength = true;
+  return 0;
+}
+
+void HttpRequestReader::NoteConnection(const std::string& value) {
+  // A comma-separated list of case-insensitive tokens.
+  const char* at = value.data();
+  const char* end = at + value.size();
+  while (at <= end) {
+    const char* comma = static_cast<const char*>(std::memchr(at, ',', static_cast<size_t>(end - at)));
+    if (comma == nullptr) comma = end;
+    const char* begin = at;
+    const char* stop = comma;
+    while (begin < stop && (*begin == ' ' || *begin == '\t')) ++begin;
+    while (stop > begin && (stop[-1] == ' ' || stop[-1] == '\t')) --stop;
+    size_t length = static_cast<size_t>(stop - begin);
+    if (EqualsNoCase(begin, length, "close")) connectionClose_ = true;
+    if (EqualsNoCase(begin, length, "keep-alive")) connectionKeep_ = true;
+    at = comma + 1;
+  }
+}
+
+bool HttpRequestReader::ParseRequestLine(const char* line, size_t length) {
+  const char* end = line + length;
+  const char* first = static_cast<const char*>(std::memchr(line, ' ', length));
+  if (first == nullptr) return false;
+  const char* second = static_cast<const char*>(std::memchr(first + 1, ' ', static_cast<size_t>(end - first - 1)));
+  if (second == nullptr || std::memchr(second + 1, ' ', static_cast<size_t>(end - second - 1)) != nullptr)
     return false;
-  const std::string& version = request_.version;
-  if (version.size() != 8 || version.compare(0, 5, "HTTP/") != 0 || version[6] != '.' ||
-      version[5] < '0' || version[5] > '9' || version[7] < '0' || version[7] > '9')
+  const char* target = first + 1;
+  size_t targetLength = static_cast<size_t>(second - target);
+  if (!IsToken(line, static_cast<size_t>(first - line)) || targetLength == 0 || HasControl(target, targetLength) ||
+      std::memchr(target, '\t', targetLength) != nullptr)
+    return false;
+  const char* version = second + 1;
+  size_t versionLength = static_cast<size_t>(end - version);
+  if (versionLength != 8 || std::memcmp(version, "HTTP/", 5) != 0 || version[6] != '.' || version[5] < '0' ||
+      version[5] > '9' || version[7] < '0' || version[7] > '9')
     return false;
   if (version[5] != '1') {
     Fail(505);
     return false;
   }
-  request_.path = PathOf(request_.target);
+  request_.method.assign(line, static_cast<size_t>(first - line));
+  request_.target.assign(target, targetLength);
+  request_.version.assign(version, versionLength);
+  AssignPathOf(request_.target, &request_.path);
   return true;
 }
 
@@ -256,12 +302,19 @@ bool HttpRequestReader::ParseHeaderLine(const char* line, size_t length) {
   const char* end = line + length;
   while (value < end && (*value == ' ' || *value == '\t')) ++value;
   while (end > value && (end[-1] == ' ' || end[-1] == '\t')) --end;
-  for (const char* c = value; c < end; ++c) {
-    unsigned char u = static_cast<unsigned char>(*c);
-    if ((u < 0x20 && u != '\t') || u == 0x7f) return false;
+  if (HasControl(value, static_cast<size_t>(end - value))) return false;
+  size_t nameLength = static_cast<size_t>(colon - line);
+  size_t valueLength = static_cast<size_t>(end - value);
+  size_t index = request_.headers.size();
+  if (index < recycled_.size()) {
+    // Storage of an earlier request's field: no allocation in the steady state.
+    std::pair<std::string, std::string>& spare = recycled_[index];
+    spare.first.assign(line, nameLength);
+    spare.second.assign(value, valueLength);
+    request_.headers.push_back(std::move(spare));
+  } else {
+    request_.headers.emplace_back(std::string(line, nameLength), std::string(value, valueLength));
   }
-  request_.headers.emplace_back(std::string(line, static_cast<size_t>(colon - line)),
-                                std::string(value, static_cast<size_t>(end - value)));
   return true;
 }
 

@@ -61,9 +61,15 @@ class HttpRequestReader {
  private:
   State Fail(int status);
   State ParseHeaderSection(size_t end);
-  bool ParseRequestLine(const std::string& line);
+  bool ParseRequestLine(const char* line, size_t length);
   bool ParseHeaderLine(const char* line, size_t length);
+  // What a field means for reading the request; a refusal status or 0.
+  int CheckField(const std::pair<std::string, std::string>& header, bool* haveLength);
+  void NoteConnection(const std::string& value);
   State CheckBody();
+
+  // Fields of this many at most keep their storage from one request to the next.
+  static const size_t kKeptHeaders = 64;
 
   HttpLimits limits_;
   State state_;
@@ -75,7 +81,10 @@ class HttpRequestReader {
   size_t headerEnd_;   // offset of the body, 0 while the header is incomplete
   size_t contentLength_;
   bool expectsContinue_;
+  bool connectionClose_ = false;  // "Connection: close" seen
+  bool connectionKeep_ = false;   // "Connection: keep-alive" seen
   HttpRequest request_;
+  std::vector<std::pair<std::string, std::string>> recycled_;  // the previous request's fields
   std::string rest_;
 };
 

@@ -2,6 +2,7 @@
 #include "transport/server/HttpResponseHead.h"
 
 #include <cstdio>
+#include <cstring>
 
 const char* HttpReasonPhrase(int status) {
   switch (status) {
@@ -36,8 +37,17 @@ std::string HttpDate(std::time_t when) {
   return text;
 }
 
-std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
-                              const std::string& extra, bool keepAlive) {
+namespace {
+
+char* Put(char* at, const char* text, size_t length) {
+  std::memcpy(at, text, length);
+  return at + length;
+}
+
+}  // namespace
+
+void AppendResponseHead(int status, const char* contentType, size_t contentTypeLength, std::time_t when,
+                        const char* extra, size_t extraLength, bool keepAlive, std::string* out) {
   if (status < 100 || status > 999) status = 500;
   // The date text changes once a second; most heads reuse it.
   static thread_local std::time_t cachedWhen = -1;
@@ -46,16 +56,45 @@ std::string BuildResponseHead(int status, const std::string& contentType, std::t
     cachedDate = HttpDate(when);
     cachedWhen = when;
   }
-  char code[4] = {static_cast<char>('0' + status / 100), static_cast<char>('0' + status / 10 % 10),
-                  static_cast<char>('0' + status % 10), 0};
+  static const char kKeep[] = "Connection: keep-alive\r\n";
+  static const char kClose[] = "Connection: close\r\n";
+  static const char kChallenge[] = "WWW-Authenticate: Basic realm=\"Vela\"\r\n";
+  const char* reason = HttpReasonPhrase(status);
+  size_t reasonLength = std::strlen(reason);
+  const char* connection = keepAlive ? kKeep : kClose;
+  size_t connectionLength = keepAlive ? sizeof kKeep - 1 : sizeof kClose - 1;
+  // Measured first, then written in place: one growth of `out` at most.
+  size_t size = 13 + reasonLength + 2 + 6 + cachedDate.size() + 2 + connectionLength + extraLength + 2;
+  if (contentTypeLength > 0) size += 14 + contentTypeLength + 2;
+  if (status == 401) size += sizeof kChallenge - 1;
+  size_t from = out->size();
+  out->resize(from + size);
+  char* at = &(*out)[from];
+  at = Put(at, "HTTP/1.1 ", 9);
+  *at++ = static_cast<char>('0' + status / 100);
+  *at++ = static_cast<char>('0' + status / 10 % 10);
+  *at++ = static_cast<char>('0' + status % 10);
+  *at++ = ' ';
+  at = Put(at, reason, reasonLength);
+  at = Put(at, "\r\n", 2);
+  if (contentTypeLength > 0) {
+    at = Put(at, "Content-Type: ", 14);
+    at = Put(at, contentType, contentTypeLength);
+    at = Put(at, "\r\n", 2);
+  }
+  at = Put(at, "Date: ", 6);
+  at = Put(at, cachedDate.data(), cachedDate.size());
+  at = Put(at, "\r\n", 2);
+  at = Put(at, connection, connectionLength);
+  if (status == 401) at = Put(at, kChallenge, sizeof kChallenge - 1);
+  if (extraLength > 0) at = Put(at, extra, extraLength);
+  Put(at, "\r\n", 2);
+}
+
+std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
+                              const std::string& extra, bool keepAlive) {
   std::string head;
-  head.reserve(160 + contentType.size() + extra.size());
-  head.append("HTTP/1.1 ").append(code).append(" ").append(HttpReasonPhrase(status)).append("\r\n");
-  if (!contentType.empty()) head.append("Content-Type: ").append(contentType).append("\r\n");
-  head.append("Date: ").append(cachedDate).append("\r\n");
-  head.append(keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
-  if (status == 401) head.append("WWW-Authenticate: Basic realm=\"Vela\"\r\n");
-  head.append(extra);
-  head.append("\r\n");
+  AppendResponseHead(status, contentType.data(), contentType.size(), when, extra.data(), extra.size(), keepAlive,
+                     &head);
   return head;
 }

@@ -18,4 +18,8 @@ std::string HttpDate(std::time_t when);
 std::string BuildResponseHead(int status, const std::string& contentType, std::time_t when,
                               const std::string& extra = std::string(), bool keepAlive = false);
 
+// The same head appended to `out`.
+void AppendResponseHead(int status, const char* contentType, size_t contentTypeLength, std::time_t when,
+                        const char* extra, size_t extraLength, bool keepAlive, std::string* out);
+
 #endif
