@@ -46,5 +46,17 @@ const Attribute* FindAttribute(const AttributeList& list, const VelaChar* localN
 inline const Attribute* AttributeAt(const AttributeList& list, int index) {
   return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index].get() : nullptr;
 }
+// One text (say &Attribute::GetValue) of the attribute at `index`, or null.
+inline const VelaChar* AttributeTextAt(const AttributeList& list, int index,
+                                       const VelaString& (Attribute::*text)() const) {
+  const Attribute* a = AttributeAt(list, index);
+  return a ? (a->*text)().c_str() : nullptr;
+}
+// The value of the attribute FindAttribute finds, or null.
+inline const VelaChar* FindAttributeValue(const AttributeList& list, const VelaChar* localName,
+                                          const VelaChar* uri) {
+  const Attribute* a = FindAttribute(list, localName, uri);
+  return a ? a->GetValue().c_str() : nullptr;
+}
 
 #endif

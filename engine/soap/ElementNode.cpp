@@ -30,26 +30,6 @@ INode* ElementNode::getChild(int index) {
   return index >= 0 && static_cast<size_t>(index) < children_.size() ? children_[index].get() : nullptr;
 }
 
-const VelaChar* ElementNode::getAttributeLocalName(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetLocalName().c_str() : nullptr;
-}
-
-const VelaChar* ElementNode::getAttributeUri(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetUri().c_str() : nullptr;
-}
-
-const VelaChar* ElementNode::getAttributeValue(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetValue().c_str() : nullptr;
-}
-
-const VelaChar* ElementNode::getAttribute(const VelaChar* localName, const VelaChar* uri) {
-  const Attribute* a = FindAttribute(attributes_, localName, uri);
-  return a ? a->GetValue().c_str() : nullptr;
-}
-
 void ElementNode::AddChild(INode* child) {
   if (child) children_.emplace_back(child);
 }

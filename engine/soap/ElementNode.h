@@ -25,10 +25,16 @@ public:
   int getChildCount() override { return static_cast<int>(children_.size()); }
   INode* getChild(int index) override;
   int getAttributeCount() override { return static_cast<int>(attributes_.size()); }
-  const VelaChar* getAttributeLocalName(int index) override;
-  const VelaChar* getAttributeUri(int index) override;
-  const VelaChar* getAttributeValue(int index) override;
-  const VelaChar* getAttribute(const VelaChar* localName, const VelaChar* uri) override;
+  const VelaChar* getAttributeLocalName(int index) override {
+    return AttributeTextAt(attributes_, index, &Attribute::GetLocalName);
+  }
+  const VelaChar* getAttributeUri(int index) override { return AttributeTextAt(attributes_, index, &Attribute::GetUri); }
+  const VelaChar* getAttributeValue(int index) override {
+    return AttributeTextAt(attributes_, index, &Attribute::GetValue);
+  }
+  const VelaChar* getAttribute(const VelaChar* localName, const VelaChar* uri) override {
+    return FindAttributeValue(attributes_, localName, uri);
+  }
 
   void AddChild(INode* child);           // owned; null is ignored
   void AddAttribute(Attribute* attribute);  // owned; null is ignored

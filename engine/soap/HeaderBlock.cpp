@@ -33,26 +33,6 @@ INode* HeaderBlock::getChild(int index) {
   return index >= 0 && static_cast<size_t>(index) < children_.size() ? children_[index].get() : nullptr;
 }
 
-const VelaChar* HeaderBlock::getAttributeLocalName(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetLocalName().c_str() : nullptr;
-}
-
-const VelaChar* HeaderBlock::getAttributeUri(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetUri().c_str() : nullptr;
-}
-
-const VelaChar* HeaderBlock::getAttributeValue(int index) {
-  const Attribute* a = AttributeAt(attributes_, index);
-  return a ? a->GetValue().c_str() : nullptr;
-}
-
-const VelaChar* HeaderBlock::getAttribute(const VelaChar* localName, const VelaChar* uri) {
-  const Attribute* a = FindAttribute(attributes_, localName, uri);
-  return a ? a->GetValue().c_str() : nullptr;
-}
-
 void HeaderBlock::AddAttribute(Attribute* attribute) {
   if (attribute) attributes_.emplace_back(attribute);
 }
