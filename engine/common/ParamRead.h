@@ -65,10 +65,10 @@ inline bool TextAsReal(const VelaChar* text, double& out) {
 }
 
 // A parameter typed as the wanted type is read directly; any other value,
-// untyped ones included, from its text, which must be a whole value in
-// range (a boolean reads as 0 or 1).
-template <typename T>
-bool ReadInteger(IParam* param, XsdType wanted, T (IParam::*get)(), long long low, long long high, T& out) {
+// untyped ones included, from its text through fromText (a boolean reads
+// as 0 or 1).
+template <typename T, typename FromText>
+bool ReadValue(IParam* param, XsdType wanted, T (IParam::*get)(), FromText fromText, T& out) {
   if (!param) return false;
   XsdType type = param->GetType();
   if (type == wanted) {
@@ -79,30 +79,28 @@ bool ReadInteger(IParam* param, XsdType wanted, T (IParam::*get)(), long long lo
     out = static_cast<T>(param->GetBool() ? 1 : 0);
     return true;
   }
-  if (!HasText(type)) return false;
-  long long v = 0;
-  if (!TextAsInteger(param->GetString(), low, high, v)) return false;
-  out = static_cast<T>(v);
-  return true;
+  return HasText(type) && fromText(param->GetString(), out);
+}
+
+// The text must be a whole value in range.
+template <typename T>
+bool ReadInteger(IParam* param, XsdType wanted, T (IParam::*get)(), long long low, long long high, T& out) {
+  return ReadValue(param, wanted, get, [low, high](const VelaChar* text, T& value) {
+    long long v = 0;
+    if (!TextAsInteger(text, low, high, v)) return false;
+    value = static_cast<T>(v);
+    return true;
+  }, out);
 }
 
 template <typename T>
 bool ReadReal(IParam* param, XsdType wanted, T (IParam::*get)(), T& out) {
-  if (!param) return false;
-  XsdType type = param->GetType();
-  if (type == wanted) {
-    out = (param->*get)();
+  return ReadValue(param, wanted, get, [](const VelaChar* text, T& value) {
+    double v = 0;
+    if (!TextAsReal(text, v)) return false;
+    value = static_cast<T>(v);
     return true;
-  }
-  if (type == XSD_BOOL) {
-    out = static_cast<T>(param->GetBool() ? 1 : 0);
-    return true;
-  }
-  if (!HasText(type)) return false;
-  double v = 0;
-  if (!TextAsReal(param->GetString(), v)) return false;
-  out = static_cast<T>(v);
-  return true;
+  }, out);
 }
 
 }  // namespace vela_param_read
