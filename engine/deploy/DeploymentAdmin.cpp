@@ -44,7 +44,32 @@ bool DeclaresService(const DeploymentSnapshot& state, const ServiceEdit& edit) {
   return service->GetLibraryPath() == edit.libraryPath && service->GetAllowedMethods() == methods;
 }
 
+bool LacksService(const DeploymentSnapshot& state, const ServiceEdit& edit) {
+  return !state.services || state.services->count(edit.name) == 0;
+}
+
 }  // namespace
+
+int DeploymentConfig::WriteEdit(const DeploymentSnapshot& base, const std::string& what, const ServiceEdit& edit,
+                                bool (*holds)(const DeploymentSnapshot&, const ServiceEdit&), bool* found) {
+  const std::string& path = base.descriptorPath;
+  std::string old, text, error;
+  if (!ReadWholeFile(path, &old, &error) || !EditDescriptor(old, edit, &text, found, &error)) {
+    Report(what, path, "failed: " + error);
+    return DEPLOY_NO_DESCRIPTOR;
+  }
+  std::unique_ptr<DeploymentSnapshot> next = ReadBack(base, text);
+  if (!next || !holds(*next, edit)) {
+    Report(what, path, "failed: the edited descriptor does not read back");
+    return DEPLOY_NO_DESCRIPTOR;
+  }
+  if (!ReplaceFileContents(path, text, &error)) {
+    Report(what, path, "failed: " + error);
+    return DEPLOY_WRITE_FAILED;
+  }
+  Publish(std::move(next));
+  return SUCCESS;
+}
 
 int DeploymentConfig::Deploy(VelaString serviceName, VelaString className, VelaString* methods, int count) {
   if (!IsPlainServiceName(serviceName)) return DEPLOY_BAD_SERVICE_NAME;
@@ -67,22 +92,9 @@ int DeploymentConfig::Deploy(VelaString serviceName, VelaString className, VelaS
     Report(what, path, "refused: no library file " + LogSafeText(className));
     return DEPLOY_BAD_LIBRARY;
   }
-  std::string old, text, error;
   bool found = false;
-  if (!ReadWholeFile(path, &old, &error) || !EditDescriptor(old, edit, &text, &found, &error)) {
-    Report(what, path, "failed: " + error);
-    return DEPLOY_NO_DESCRIPTOR;
-  }
-  std::unique_ptr<DeploymentSnapshot> next = ReadBack(*base, text);
-  if (!next || !DeclaresService(*next, edit)) {
-    Report(what, path, "failed: the edited descriptor does not read back");
-    return DEPLOY_NO_DESCRIPTOR;
-  }
-  if (!ReplaceFileContents(path, text, &error)) {
-    Report(what, path, "failed: " + error);
-    return DEPLOY_WRITE_FAILED;
-  }
-  Publish(std::move(next));
+  int result = WriteEdit(*base, what, edit, &DeclaresService, &found);
+  if (result != SUCCESS) return result;
   Report(what, path, found ? "replaced and reloaded" : "added and reloaded");
   return SUCCESS;
 }
@@ -96,22 +108,13 @@ int DeploymentConfig::UnDeploy(VelaString serviceName) {
   ServiceEdit edit;
   edit.name = serviceName;
   edit.remove = true;
-  std::string old, text, error;
+  if (path.empty()) {
+    Report(what, path, "failed: ");
+    return DEPLOY_NO_DESCRIPTOR;
+  }
   bool found = false;
-  if (path.empty() || !ReadWholeFile(path, &old, &error) || !EditDescriptor(old, edit, &text, &found, &error)) {
-    Report(what, path, "failed: " + error);
-    return DEPLOY_NO_DESCRIPTOR;
-  }
-  std::unique_ptr<DeploymentSnapshot> next = ReadBack(*base, text);
-  if (!next || (next->services && next->services->count(serviceName) != 0)) {
-    Report(what, path, "failed: the edited descriptor does not read back");
-    return DEPLOY_NO_DESCRIPTOR;
-  }
-  if (!ReplaceFileContents(path, text, &error)) {
-    Report(what, path, "failed: " + error);
-    return DEPLOY_WRITE_FAILED;
-  }
-  Publish(std::move(next));
+  int result = WriteEdit(*base, what, edit, &LacksService, &found);
+  if (result != SUCCESS) return result;
   Report(what, path, "removed and reloaded");
   return SUCCESS;
 }

@@ -20,6 +20,8 @@
 
 typedef std::shared_ptr<const DeploymentSnapshot> DeploymentState;
 
+struct ServiceEdit;
+
 class DeploymentConfig : public IDeploymentAdmin {
  public:
   // Told, after each change, which library ids the previous state named and
@@ -78,6 +80,12 @@ class DeploymentConfig : public IDeploymentAdmin {
   const DeploymentSnapshot* Current() const;
   // Publishes `next` as the current state; caller holds writeLock_.
   void Publish(std::unique_ptr<DeploymentSnapshot> next);
+  // Applies `edit` to the descriptor of `base`, checks the state read back
+  // with `holds`, writes the file and publishes that state; caller holds
+  // writeLock_. SUCCESS with *found telling whether the service was there
+  // before, or a DeploymentAdminResult code after reporting the failure.
+  int WriteEdit(const DeploymentSnapshot& base, const std::string& what, const ServiceEdit& edit,
+                bool (*holds)(const DeploymentSnapshot&, const ServiceEdit&), bool* found);
 
   // Serialises loads and changes.
   std::mutex writeLock_;
