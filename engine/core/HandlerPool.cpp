@@ -71,22 +71,20 @@ void HandlerPool::PutScoped(BasicHandler* instance, int scope, int libraryId, co
 }
 
 HandlerChain* HandlerPool::TakeChain() {
+  HandlerChain* chain = nullptr;
   if (this == GetHandlerPool() && !t_chains.idle.empty()) {
-    HandlerChain* chain = t_chains.idle.back();
+    chain = t_chains.idle.back();
     t_chains.idle.pop_back();
-    chain->Init();
-    return chain;
-  }
-  {
+  } else {
     std::lock_guard<PoolLock> hold(lock_);
     if (!idle_.empty()) {
-      HandlerChain* chain = idle_.back();
+      chain = idle_.back();
       idle_.pop_back();
-      chain->Init();
-      return chain;
     }
   }
-  return new HandlerChain();
+  if (chain == nullptr) return new HandlerChain();
+  chain->Init();
+  return chain;
 }
 
 void HandlerPool::StoreChain(HandlerChain* chain) {

@@ -8,7 +8,6 @@
 #include "engine/log/Diagnostics.h"
 #include "platform/SharedLibrary.h"
 
-
 LibraryLoader::~LibraryLoader() {
   std::string ignored;
   for (auto& entry : libraries_) {
