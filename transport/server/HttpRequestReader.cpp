@@ -1,6 +1,8 @@
 // HTTP/1.x request reading with header and body limits.
 #include "transport/server/HttpRequestReader.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace {
@@ -37,25 +39,18 @@ bool HasControl(const char* text, size_t length) {
   return false;
 }
 
-// `lower` is all lower case.
-bool EqualsNoCase(const char* text, size_t length, const char* lower, size_t lowerLength) {
-  if (length != lowerLength) return false;
-  for (size_t i = 0; i < length; ++i) {
-    char x = text[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (x != lower[i]) return false;
-  }
-  return true;
+bool EqualsNoCase(const char* text, size_t length, const char* other, size_t otherLength) {
+  return length == otherLength && strncasecmp(text, other, length) == 0;
 }
 
 template <size_t N>
-bool EqualsNoCase(const std::string& text, const char (&lower)[N]) {
-  return EqualsNoCase(text.data(), text.size(), lower, N - 1);
+bool EqualsNoCase(const std::string& text, const char (&other)[N]) {
+  return EqualsNoCase(text.data(), text.size(), other, N - 1);
 }
 
 template <size_t N>
-bool EqualsNoCase(const char* text, size_t length, const char (&lower)[N]) {
-  return EqualsNoCase(text, length, lower, N - 1);
+bool EqualsNoCase(const char* text, size_t length, const char (&other)[N]) {
+  return EqualsNoCase(text, length, other, N - 1);
 }
 
 // The path of a request-target: origin form as it is, absolute form without
