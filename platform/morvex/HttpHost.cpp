@@ -107,8 +107,7 @@ thread_local std::unique_ptr<std::string> t_spareOutput;
 
 HttpHost::Exchange* TakeExchange() {
   if (!t_spareExchange) return new HttpHost::Exchange;
-  HttpHost::Exchange* exchange = t_spareExchange.release();
-  return exchange;
+  return t_spareExchange.release();
 }
 
 void KeepExchange(HttpHost::Exchange* exchange) {

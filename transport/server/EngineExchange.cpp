@@ -1,6 +1,7 @@
 // Serving one request through the engine into an in-memory answer.
 #include "transport/server/EngineExchange.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -95,14 +96,9 @@ int32_t Aux(const TransportStream*) { return 0; }
 void AppendHead(int status, const char* type, size_t typeLength, size_t bodySize, bool keepAlive,
                 const char* extra, size_t extraLength, std::string* out) {
   char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  do {
-    *--at = static_cast<char>('0' + bodySize % 10);
-    bodySize /= 10;
-  } while (bodySize > 0);
+  char* end = std::to_chars(digits, digits + sizeof digits, bodySize).ptr;
   std::string& fields = ThreadScratch().fields;
-  fields.assign("Content-Length: ", 16).append(at, static_cast<size_t>(end - at)).append("\r\n", 2);
+  fields.assign("Content-Length: ", 16).append(digits, static_cast<size_t>(end - digits)).append("\r\n", 2);
   if (extraLength > 0) fields.append(extra, extraLength);
   AppendResponseHead(status, type, typeLength, std::time(nullptr), fields.data(), fields.size(), keepAlive, out);
 }
