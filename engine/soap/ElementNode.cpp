@@ -9,8 +9,11 @@ namespace {
 const VelaChar* Text(const VelaChar* s) { return s ? s : ""; }
 }  // namespace
 
-ElementNode::ElementNode(const VelaChar* localName, const VelaChar* prefix, const VelaChar* uri)
-    : localName_(Text(localName)), prefix_(Text(prefix)), uri_(Text(uri)) {}
+ElementNode::ElementNode(const VelaChar* localName, const VelaChar* prefix, const VelaChar* uri) {
+  localName_ = Text(localName);
+  prefix_ = Text(prefix);
+  uri_ = Text(uri);
+}
 
 ElementNode::~ElementNode() = default;
 
@@ -26,16 +29,8 @@ int ElementNode::setValue(const VelaChar* value) {
   return 0;
 }
 
-INode* ElementNode::getChild(int index) {
-  return index >= 0 && static_cast<size_t>(index) < children_.size() ? children_[index].get() : nullptr;
-}
-
 void ElementNode::AddChild(INode* child) {
   if (child) children_.emplace_back(child);
-}
-
-void ElementNode::AddAttribute(Attribute* attribute) {
-  if (attribute) attributes_.emplace_back(attribute);
 }
 
 // Like a header block: the element declares its own prefix.

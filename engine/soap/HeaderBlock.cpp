@@ -29,14 +29,6 @@ void HeaderBlock::setUri(const VelaChar* uri) { uri_ = Text(uri); }
 void HeaderBlock::setPrefix(const VelaChar* prefix) { prefix_ = Text(prefix); }
 void HeaderBlock::setValue(const VelaChar* value) { value_ = Text(value); }
 
-INode* HeaderBlock::getChild(int index) {
-  return index >= 0 && static_cast<size_t>(index) < children_.size() ? children_[index].get() : nullptr;
-}
-
-void HeaderBlock::AddAttribute(Attribute* attribute) {
-  if (attribute) attributes_.emplace_back(attribute);
-}
-
 void HeaderBlock::AddNamespaceDecl(const Attribute* declaration) {
   if (declaration) declarations_.push_back(declaration);
 }

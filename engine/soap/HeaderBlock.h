@@ -5,16 +5,15 @@
 #ifndef VELA_SOAP_HEADERBLOCK_H
 #define VELA_SOAP_HEADERBLOCK_H
 
-#include <memory>
 #include <vector>
 
 #include <vela/common/IHeaderBlock.h>
 
-#include "engine/soap/Attribute.h"
+#include "engine/soap/NamedElement.h"
 
 class SoapSerializer;
 
-class HeaderBlock : public IHeaderBlock {
+class HeaderBlock : public NamedElement<IHeaderBlock> {
 public:
   HeaderBlock();
 
@@ -26,22 +25,6 @@ public:
   void setPrefix(const VelaChar* prefix) override;
   void setValue(const VelaChar* value) override;
   ~HeaderBlock() override;
-  const VelaChar* getLocalName() override { return localName_.c_str(); }
-  const VelaChar* getUri() override { return uri_.c_str(); }
-  const VelaChar* getPrefix() override { return prefix_.c_str(); }
-  int getChildCount() override { return static_cast<int>(children_.size()); }
-  INode* getChild(int index) override;
-  int getAttributeCount() override { return static_cast<int>(attributes_.size()); }
-  const VelaChar* getAttributeLocalName(int index) override {
-    return AttributeTextAt(attributes_, index, &Attribute::GetLocalName);
-  }
-  const VelaChar* getAttributeUri(int index) override { return AttributeTextAt(attributes_, index, &Attribute::GetUri); }
-  const VelaChar* getAttributeValue(int index) override {
-    return AttributeTextAt(attributes_, index, &Attribute::GetValue);
-  }
-  const VelaChar* getAttribute(const VelaChar* localName, const VelaChar* uri) override {
-    return FindAttributeValue(attributes_, localName, uri);
-  }
   void setProcessed(bool processed) override { processed_ = processed; }
   bool isProcessed() override { return processed_; }
 
@@ -52,7 +35,6 @@ public:
   size_t GetChildCount() const { return children_.size(); }
   INode* GetChild(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
-  void AddAttribute(Attribute* attribute);               // owned
   void AddNamespaceDecl(const Attribute* declaration);   // borrowed
 
   // -1 and nothing written unless the local name is set and prefix and URI
@@ -60,12 +42,7 @@ public:
   int serialize(SoapSerializer& serializer);
 
 private:
-  VelaString localName_;
-  VelaString prefix_;
-  VelaString uri_;
   VelaString value_;
-  std::vector<std::unique_ptr<INode>> children_;
-  AttributeList attributes_;
   std::vector<const Attribute*> declarations_;
   bool processed_ = false;
 };
