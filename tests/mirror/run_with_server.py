@@ -19,20 +19,12 @@ import argparse
 import os
 import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
-
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ops"))
+from vela_ops import SKIP, start_listening, stop  # noqa: E402
 
 
 def prepare_home(deploy, libdir, home, extra=None):
@@ -60,49 +52,17 @@ def prepare_home(deploy, libdir, home, extra=None):
         f.write("\n".join(lines) + "\n")
 
 
-def listens(pid, port):
-    """True when process `pid` itself holds a listening TCP socket on `port`
-    (so a port taken meanwhile by another test's server is not mistaken)."""
-    inodes = set()
-    try:
-        for fd in os.listdir(f"/proc/{pid}/fd"):
-            target = os.readlink(f"/proc/{pid}/fd/{fd}")
-            if target.startswith("socket:["):
-                inodes.add(target[8:-1])
-    except OSError:
-        return False
-    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
-        try:
-            with open(table) as f:
-                next(f)
-                for line in f:
-                    fields = line.split()
-                    local_port = int(fields[1].rsplit(":", 1)[1], 16)
-                    if local_port == port and fields[3] == "0A" and fields[9] in inodes:
-                        return True
-        except OSError:
-            continue
-    return False
-
-
-def wait_listening(port, proc, deadline):
-    while time.monotonic() < deadline:
-        if proc.poll() is not None:
-            return False
-        if listens(proc.pid, port):
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def stop(server):
-    if server.poll() is None:
-        os.kill(server.pid, signal.SIGTERM)
-        try:
-            server.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            os.kill(server.pid, signal.SIGKILL)
-            server.wait()
+def server_command(server, port, folder, module=None, workers=4):
+    """The command line of vela_server on `port`, or with `module`, of
+    morvexd with mod_vela on `workers` workers, its configuration written
+    into `folder`."""
+    if not module:
+        return [server, str(port)]
+    conf = os.path.join(folder, "morvexd.conf")
+    with open(conf, "w", encoding="utf-8") as f:
+        f.write(f"Listen 127.0.0.1:{port}\nWorkers {workers}\n"
+                f"LoadModule vela_module {module}\nHandler /vela vela\n")
+    return [server, conf]
 
 
 def main():
@@ -137,24 +97,10 @@ def main():
     server = None
     status = 1
     try:
-        # A free port can be taken by another test between the probe and the
-        # server's bind; try a few.
-        for _ in range(5):
-            port = free_port()
-            if args.module:
-                conf = os.path.join(tmp, "morvexd.conf")
-                with open(conf, "w", encoding="utf-8") as f:
-                    f.write(f"Listen 127.0.0.1:{port}\nWorkers {args.workers}\n"
-                            f"LoadModule vela_module {args.module}\nHandler /vela vela\n")
-                server_argv = [args.server, conf]
-            else:
-                server_argv = [args.server, str(port)]
-            server = subprocess.Popen(server_argv, cwd=home, env=env, stdout=log,
-                                      stderr=subprocess.STDOUT, start_new_session=True)
-            if wait_listening(port, server, time.monotonic() + 20):
-                break
-            stop(server)
-        else:
+        server, port = start_listening(
+            lambda port: server_command(args.server, port, tmp, args.module, args.workers),
+            cwd=home, env=env, stdout=log, stderr=subprocess.STDOUT)
+        if server is None:
             print("the server did not start listening")
             return 1
         subst = {"{port}": str(port), "{base}": f"http://127.0.0.1:{port}/vela/",

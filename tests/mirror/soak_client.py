@@ -21,6 +21,17 @@ def rss_kib(pid):
     raise RuntimeError("no VmRSS")
 
 
+def memory_verdict(name, ok, grew, slack_kib):
+    """The exit status of a run whose checks gave `ok` and whose server's
+    resident memory grew by `grew` KiB after the warm-up, at most
+    `slack_kib` being allowed; the failure and the tally are printed."""
+    if grew > slack_kib:
+        print(f"FAIL {name}: resident memory grew by {grew} KiB after warm-up")
+    ok = ok and grew <= slack_kib
+    print(f"{name}: {1 if ok else 0} passed, {0 if ok else 1} failed")
+    return 0 if ok else 1
+
+
 def children(el):
     return list(el) if el is not None else []
 
@@ -136,11 +147,7 @@ def main():
     print(f"soak: {total} requests in {elapsed:.1f} s, {wrong} wrong; "
           f"VmRSS {warm_rss} KiB after {WARM}, {end_rss} KiB at the end")
     grew = end_rss - (warm_rss or end_rss)
-    ok = wrong == 0 and grew <= SLACK_KIB
-    if grew > SLACK_KIB:
-        print(f"FAIL soak: resident memory grew by {grew} KiB after warm-up")
-    print(f"soak: {1 if ok else 0} passed, {0 if ok else 1} failed")
-    return 0 if ok else 1
+    return memory_verdict("soak", wrong == 0, grew, SLACK_KIB)
 
 
 if __name__ == "__main__":

@@ -126,11 +126,7 @@ def main():
     grew = 0 if args.any_memory else end_rss - warm_rss
     print(f"load: {args.connections} connections, {done} requests in {time.monotonic() - start:.1f} s, "
           f"{wrong} wrong; VmRSS {warm_rss} KiB after warm-up, {end_rss} KiB at the end")
-    ok = wrong == 0 and done > 0 and grew <= SLACK_KIB
-    if grew > SLACK_KIB:
-        print(f"FAIL load: resident memory grew by {grew} KiB after warm-up")
-    print(f"load: {1 if ok else 0} passed, {0 if ok else 1} failed")
-    return 0 if ok else 1
+    return soak_client.memory_verdict("load", wrong == 0 and done > 0, grew, SLACK_KIB)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 
 import vela_ops
 
@@ -97,9 +96,8 @@ def main():
     server_binary, deployment = sys.argv[1], sys.argv[2]
     failures = []
     for name, breakage, expected, still in CASES:
-        scratch = tempfile.mkdtemp(prefix="vela-broken-")
-        home = os.path.join(scratch, "home")
-        try:
+        with vela_ops.scratch_folder("vela-broken-") as scratch:
+            home = os.path.join(scratch, "home")
             vela_ops.copy_deployment(deployment, home)
             os.remove(os.path.join(home, "lib", "libmirrortwo.so"))
             shutil.copy(os.path.join(deployment, "lib", "libmirrortwo.so"), os.path.join(home, "lib"))
@@ -128,8 +126,6 @@ def main():
                 failures.append(f"{name}: the server did not go on serving what it can; stderr:\n{err}")
             if not any(line.startswith("vela: vela_server serves port ") for line in lines):
                 failures.append(f"{name}: no start-up line; stderr:\n{err}")
-        finally:
-            shutil.rmtree(scratch, ignore_errors=True)
 
     # Without any home the server says so, and still answers.
     env = {k: v for k, v in os.environ.items() if k != "VELA_HOME"}
@@ -139,10 +135,9 @@ def main():
         if not held or "vela: VELA_HOME: not set" not in server.stderr():
             failures.append("no VELA_HOME: " + server.stderr())
 
-    for failure in failures:
-        print("FAIL", failure)
+    status = vela_ops.report(failures)
     print(f"{len(CASES) + 1} set-ups, {len(failures)} failures")
-    return 1 if failures else 0
+    return status
 
 
 if __name__ == "__main__":

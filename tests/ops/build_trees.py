@@ -82,9 +82,7 @@ def main():
             failures.append(f"{tree}: echoString answered {status} {text[:200]}")
         if {os.path.realpath(p) for p in libraries} != {own}:
             failures.append(f"{tree}: serves {sorted(libraries)}, not its own {own}")
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return vela_ops.report(failures)
 
 
 if __name__ == "__main__":

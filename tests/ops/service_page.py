@@ -10,7 +10,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import urllib.parse
 import urllib.request
 
@@ -63,9 +62,8 @@ def main():
     if shutil.which("chromium") is None:
         print("skip: chromium is not installed")
         return vela_ops.SKIP
-    scratch = tempfile.mkdtemp(prefix="vela-page-")
     failures = []
-    try:
+    with vela_ops.scratch_folder("vela-page-") as scratch:
         home = os.path.join(scratch, "home")
         vela_ops.copy_deployment(deployment, home)
         wsdd = os.path.join(home, "server.wsdd")
@@ -105,11 +103,7 @@ def main():
             three = [row for row in rows.rows if row["cells"] and row["cells"][0] == "mirror-three"]
             if not three or three[0]["cells"][2] != 'Echoes <script>console.error("injected")</script> & more':
                 failures.append(f"description not shown as text: {three}")
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return vela_ops.report(failures)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
-"""Shared by the operability tests: a bounded vela_server on a free loopback
-port with its standard error captured, and small HTTP helpers."""
+"""Shared by the end-to-end tests: a server on a free loopback port, found
+listening by its own pid, stopped by its pid and bounded in time; a bounded
+vela_server with its standard error captured; small HTTP helpers; a scratch
+folder and the failure report."""
+import contextlib
 import http.client
 import os
 import shutil
@@ -18,8 +21,9 @@ def free_port():
         return s.getsockname()[1]
 
 
-def _listens(pid, port):
-    """True when process `pid` itself holds a listening socket on `port`."""
+def listens(pid, port):
+    """True when process `pid` itself holds a listening TCP socket on `port`
+    (so a port taken meanwhile by another test's server is not mistaken)."""
     inodes = set()
     try:
         for fd in os.listdir(f"/proc/{pid}/fd"):
@@ -42,6 +46,74 @@ def _listens(pid, port):
     return False
 
 
+def _own_pids(proc):
+    """`proc` and its children (a wrapper such as timeout runs the server as
+    its child)."""
+    pids = [proc.pid]
+    try:
+        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+            pids += [int(p) for p in f.read().split()]
+    except OSError:
+        pass
+    return pids
+
+
+def wait_listening(port, proc, deadline):
+    """Whether `proc` (or its child) listens on `port` before the monotonic
+    `deadline`; False as soon as it ends."""
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            return False
+        if any(listens(pid, port) for pid in _own_pids(proc)):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def stop(proc, group=False):
+    """Stops `proc` by its pid (with `group`, the process group it leads):
+    SIGTERM, then SIGKILL when it has not ended within 5 s."""
+    if proc.poll() is None:
+        kill = os.killpg if group else os.kill
+        kill(proc.pid, signal.SIGTERM)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            kill(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
+def start_listening(command_for, tries=5, group=False, **popen):
+    """Starts `command_for(port)` in a session of its own on a free port and
+    waits up to 20 s for it to listen there; a free port can be taken by
+    another test between the probe and the server's bind, so a few ports are
+    tried. Returns (process, port), or (None, None) when none was listened on."""
+    for _ in range(tries):
+        port = free_port()
+        proc = subprocess.Popen(command_for(port), start_new_session=True, **popen)
+        if wait_listening(port, proc, time.monotonic() + 20):
+            return proc, port
+        stop(proc, group)
+    return None, None
+
+
+@contextlib.contextmanager
+def scratch_folder(prefix):
+    """A temporary folder, removed with all it holds at the end."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield path
+    finally:
+        shutil.rmtree(path, ignore_errors=True)
+
+
+def report(failures):
+    """Prints each failure; the exit status."""
+    for failure in failures:
+        print("FAIL", failure)
+    return 1 if failures else 0
+
+
 class Server:
     """vela_server with `args` (the port is added), stopped by its pid; it
     ends by itself after `lifetime` seconds at the latest."""
@@ -52,32 +124,22 @@ class Server:
         self.err_path = os.path.join(self.scratch, "stderr")
         run_env = dict(os.environ if env is None else env)
         run_env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        self.proc = None
-        for _ in range(5):
-            self.port = free_port()
-            command = ["timeout", str(lifetime), binary, "--port", str(self.port)]
+        self.err = open(self.err_path, "wb")
+
+        def command(port):
+            # Each try's standard error replaces the last one's.
+            self.err.seek(0)
+            self.err.truncate()
+            command = ["timeout", str(lifetime), binary, "--port", str(port)]
             if home:
                 command += ["--home", home]
-            command += list(args)
-            self.err = open(self.err_path, "wb")
-            self.proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.err,
-                                         env=run_env, start_new_session=True)
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and self.proc.poll() is None:
-                if any(_listens(p, self.port) for p in self._pids()):
-                    return
-                time.sleep(0.05)
-            self.stop()
-        raise RuntimeError("vela_server did not start listening: " + self.stderr())
+            return command + list(args)
 
-    def _pids(self):
-        pids = [self.proc.pid]
-        try:
-            with open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/children") as f:
-                pids += [int(p) for p in f.read().split()]
-        except OSError:
-            pass
-        return pids
+        self.proc, self.port = start_listening(command, group=True, stdout=subprocess.DEVNULL,
+                                               stderr=self.err, env=run_env)
+        if self.proc is None:
+            self.err.close()
+            raise RuntimeError("vela_server did not start listening: " + self.stderr())
 
     def stderr(self):
         with open(self.err_path, "rb") as f:
@@ -87,15 +149,9 @@ class Server:
         return self.proc.poll() is None
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            os.killpg(self.proc.pid, signal.SIGTERM)
-            try:
-                self.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.proc.pid, signal.SIGKILL)
-                self.proc.wait()
-        if getattr(self, "err", None):
-            self.err.close()
+        if self.proc:
+            stop(self.proc, group=True)
+        self.err.close()
 
     def close(self):
         self.stop()

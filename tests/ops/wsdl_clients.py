@@ -8,7 +8,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import vela_ops
 
@@ -59,9 +58,8 @@ def main():
     if missing:
         print("skip: missing clients:", ", ".join(missing))
         return vela_ops.SKIP
-    scratch = tempfile.mkdtemp(prefix="vela-wsdl-")
     failures = []
-    try:
+    with vela_ops.scratch_folder("vela-wsdl-") as scratch:
         home = os.path.join(scratch, "home")
         vela_ops.copy_deployment(deployment, home)
         with vela_ops.Server(server_binary, home=home) as server:
@@ -87,11 +85,7 @@ def main():
         for secret in ("hello from", "secret", "c2VjcmV0"):
             if secret in logs:
                 failures.append(f"the logs hold {secret!r}:\n{logs}")
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return vela_ops.report(failures)
 
 
 if __name__ == "__main__":

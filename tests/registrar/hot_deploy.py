@@ -25,8 +25,10 @@ import threading
 import time
 import xml.etree.ElementTree as ET
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mirror"))
-from run_with_server import free_port, prepare_home, stop, wait_listening  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "mirror"), os.path.join(HERE, "..", "ops")]
+from run_with_server import prepare_home, server_command  # noqa: E402
+from vela_ops import start_listening, stop  # noqa: E402
 
 SKIP = 77
 ADMIN = ("root-admin", "s3cret-Admin")
@@ -66,21 +68,12 @@ class Server:
     def start(self):
         env = dict(os.environ, VELA_HOME=self.home)
         env.setdefault("ASAN_OPTIONS", "quarantine_size_mb=8:detect_leaks=0")
-        for _ in range(5):
-            self.port = free_port()
-            argv = [self.args.server, str(self.port)]
-            if self.args.module:
-                conf = os.path.join(os.path.dirname(self.home), "morvexd.conf")
-                with open(conf, "w") as f:
-                    f.write(f"Listen 127.0.0.1:{self.port}\nWorkers {self.args.workers}\n"
-                            f"LoadModule vela_module {self.args.module}\nHandler /vela vela\n")
-                argv = [self.args.server, conf]
-            self.proc = subprocess.Popen(argv, cwd=self.home, env=env,
-                                         stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
-            if wait_listening(self.port, self.proc, time.monotonic() + 20):
-                return
-            stop(self.proc)
-        raise RuntimeError("vela_server did not start listening")
+        self.proc, self.port = start_listening(
+            lambda port: server_command(self.args.server, port, os.path.dirname(self.home),
+                                        self.args.module, self.args.workers),
+            cwd=self.home, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        if self.proc is None:
+            raise RuntimeError("vela_server did not start listening")
 
     def stop(self):
         if self.proc is not None:

@@ -7,15 +7,14 @@ usage: install_check.py BUILD_DIR SOURCE_DIR
 """
 import os
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mirror"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "mirror"), os.path.join(HERE, "..", "ops")]
 import soap_raw  # noqa: E402
+from vela_ops import start_listening, stop  # noqa: E402
 
 ADD = ('<?xml version="1.0"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"'
        ' xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
@@ -26,12 +25,6 @@ ADD = ('<?xml version="1.0"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.o
 def run(argv, **kw):
     print("$ " + " ".join(argv), flush=True)
     subprocess.run(argv, check=True, timeout=240, **kw)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def main():
@@ -78,18 +71,10 @@ def main():
             f.write("WSDDFILEPATH:" + os.path.join(home, "server.wsdd") + "\n")
         env = dict(os.environ, VELA_HOME=home)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        port = free_port()
-        server = subprocess.Popen([vela_server, str(port)], cwd=home, env=env, start_new_session=True)
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline or server.poll() is not None:
-                    print("FAIL vela_server did not start")
-                    return 1
-                time.sleep(0.1)
+        server, port = start_listening(lambda port: [vela_server, str(port)], cwd=home, env=env)
+        if server is None:
+            print("FAIL vela_server did not start")
+            return 1
         status, _, body = soap_raw.post(port, "calculator", ADD, soap_action='"calculator"')
         element = soap_raw.response_element(body)
         answer = element[0].text if element is not None and len(element) else None
@@ -99,13 +84,8 @@ def main():
         print("ok the installed vela_server serves the calculator built by the installed svcgen")
         return 0
     finally:
-        if server is not None and server.poll() is None:
-            os.kill(server.pid, signal.SIGTERM)
-            try:
-                server.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.kill(server.pid, signal.SIGKILL)
-                server.wait()
+        if server is not None:
+            stop(server)
         shutil.rmtree(tmp, ignore_errors=True)
 
 
