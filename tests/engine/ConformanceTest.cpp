@@ -1,27 +1,12 @@
 // Raw envelopes through the request engine in-process, against the echo
 // service and the sample handler: values held to their declared types,
 // structure members read by name, header blocks that must be understood.
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
-#include "engine/core/AppScopePool.h"
-#include "engine/core/CallerAuthenticator.h"
-#include "engine/core/DeSerializerPool.h"
-#include "engine/core/HandlerPool.h"
-#include "engine/core/LibraryLoader.h"
-#include "engine/core/RequestScopePool.h"
-#include "engine/core/SerializerPool.h"
-#include "engine/core/ServerEngine.h"
-#include "engine/core/SessionScopePool.h"
-#include "engine/core/TransportStream.h"
-#include "engine/deploy/DeploymentConfig.h"
 #include "engine/soap/ServerSide.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
@@ -32,31 +17,6 @@ struct Reply {
   int status = 0;
   std::string body;
   bool Has(const std::string& text) const { return body.find(text) != std::string::npos; }
-};
-
-// One request body in, the answer out.
-struct Exchange {
-  std::string request;
-  size_t offset = 0;
-  Reply reply;
-
-  static int32_t SendText(const VelaChar* text, const void* handle) {
-    static_cast<Exchange*>(const_cast<void*>(handle))->reply.body += text;
-    return 0;
-  }
-  static int32_t ReadBody(VelaChar* buffer, int32_t size, int32_t* length, const void* handle) {
-    Exchange* self = static_cast<Exchange*>(const_cast<void*>(handle));
-    size_t count = std::min(static_cast<size_t>(size), self->request.size() - self->offset);
-    self->request.copy(buffer, count, self->offset);
-    self->offset += count;
-    *length = static_cast<int32_t>(count);
-    return 0;
-  }
-  static int32_t SendHeaders(const TransportStream* stream) {
-    static_cast<Exchange*>(const_cast<void*>(stream->outputHandle))->reply.status = stream->responseStatus;
-    return 0;
-  }
-  static int32_t Aux(const TransportStream*) { return 0; }
 };
 
 // An envelope of the given version around an optional header and a body.
@@ -75,70 +35,27 @@ std::string Call(const std::string& method, const std::string& params) {
 
 // The shipped shape: the sample handler in the global request flow, the
 // base echo service.
-class Conformance : public ::testing::Test {
+class Conformance : public EngineFixture {
  protected:
   static void SetUpTestSuite() {
-    xercesc::XMLPlatformUtils::Initialize();
+    EngineFixture::SetUpTestSuite();
     SetServerSide(true);  // the engine frees what the service hands over
   }
 
   Conformance()
-      : loader([this](int id, std::string* path) {
-          const VelaChar* found = deployment.GetLibraryPath(id);
-          if (found) *path = found;
-          return found != nullptr;
-        }),
-        application(loader),
-        session(loader),
-        request(loader),
-        handlers(application, session, request),
-        authenticator("") {
-    descriptor = ::testing::TempDir() + "conformance_" + std::to_string(getpid()) + ".wsdd";
-    std::ofstream(descriptor)
-        << "<deployment><globalConfiguration><requestFlow><handler type=\"" HOOKONE_LIB "\"/></requestFlow>"
-           "</globalConfiguration><service name=\"mirrorone\"><parameter name=\"className\" value=\"" MIRRORONE_LIB
-           "\"/><parameter name=\"allowedMethods\" value=\"echoString echoInteger echoIntegerArray echoFloat "
-           "echoStruct echoDate echoBase64 echoBoolean echoVoid\"/></service></deployment>";
-    EXPECT_EQ(0, deployment.LoadDeployment(descriptor));
-    parts.deployment = &deployment;
-    parts.serializers = &serializers;
-    parts.deserializers = &deserializers;
-    parts.handlers = &handlers;
-    parts.authenticator = &authenticator;
-  }
-  ~Conformance() override { std::remove(descriptor.c_str()); }
+      : EngineFixture("conformance",
+                      "<deployment><globalConfiguration><requestFlow><handler type=\"" HOOKONE_LIB "\"/></requestFlow>"
+                      "</globalConfiguration><service name=\"mirrorone\"><parameter name=\"className\" value=\""
+                      MIRRORONE_LIB "\"/><parameter name=\"allowedMethods\" value=\"echoString echoInteger "
+                      "echoIntegerArray echoFloat echoStruct echoDate echoBase64 echoBoolean echoVoid\"/></service>"
+                      "</deployment>") {}
 
   Reply Post(const std::string& body) {
     Exchange exchange;
-    exchange.request = body;
-    TransportStream stream = {};
-    stream.uri = "/vela/mirrorone";
-    stream.method = REQUEST_POST;
-    stream.inputHandle = &exchange;
-    stream.outputHandle = &exchange;
-    stream.sessionId = "s";
-    stream.protocol = PROTOCOL_HTTP;
-    stream.sendText = &Exchange::SendText;
-    stream.readBody = &Exchange::ReadBody;
-    stream.sendHeaders = &Exchange::SendHeaders;
-    stream.auxCallback = &Exchange::Aux;
-    ServerEngine engine(parts);
-    EXPECT_EQ(0, engine.Initialize());
-    engine.Process(&stream);
-    return exchange.reply;
+    exchange.body = body;
+    PostTo(&exchange, "/vela/mirrorone", "s");
+    return Reply{exchange.status, exchange.answer};
   }
-
-  DeploymentConfig deployment;
-  LibraryLoader loader;
-  AppScopePool application;
-  SessionScopePool session;
-  RequestScopePool request;
-  HandlerPool handlers;
-  SerializerPool serializers;
-  DeSerializerPool deserializers;
-  CallerAuthenticator authenticator;
-  EngineParts parts;
-  std::string descriptor;
 };
 
 TEST_F(Conformance, InvalidTypedValuesAreRefusedBeforeTheServiceRuns) {

@@ -1,8 +1,6 @@
 // The request engine in-process: a deployment of test libraries, in-memory
 // transport callbacks, pools of the test's own. Shows what a request leaves
 // behind in the pools and how concurrent requests share instances.
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,50 +10,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
-#include "engine/core/AppScopePool.h"
-#include "engine/core/CallerAuthenticator.h"
-#include "engine/core/DeSerializerPool.h"
 #include "engine/core/EnginePools.h"
-#include "engine/core/HandlerPool.h"
-#include "engine/core/LibraryLoader.h"
 #include "engine/core/MessageData.h"
-#include "engine/core/RequestScopePool.h"
-#include "engine/core/SerializerPool.h"
 #include "engine/core/ServerEngine.h"
-#include "engine/core/SessionScopePool.h"
-#include "engine/core/TransportStream.h"
-#include "engine/deploy/DeploymentConfig.h"
+#include "tests/core/MemoryStream.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
-
-// One request and its answer, in memory.
-struct Exchange {
-  std::string body;
-  size_t offset = 0;
-  std::string answer;
-  int headerCalls = 0;
-  int status = 0;
-
-  static int32_t SendText(const VelaChar* text, const void* handle) {
-    static_cast<Exchange*>(const_cast<void*>(handle))->answer += text;
-    return 0;
-  }
-  static int32_t ReadBody(VelaChar* buffer, int32_t size, int32_t* length, const void* handle) {
-    Exchange* self = static_cast<Exchange*>(const_cast<void*>(handle));
-    size_t count = std::min(static_cast<size_t>(size), self->body.size() - self->offset);
-    self->body.copy(buffer, count, self->offset);
-    self->offset += count;
-    *length = static_cast<int32_t>(count);
-    return 0;
-  }
-  static int32_t SendHeaders(const TransportStream* stream) {
-    static_cast<Exchange*>(const_cast<void*>(stream->outputHandle))->headerCalls++;
-    return 0;
-  }
-  static int32_t Aux(const TransportStream*) { return 0; }
-};
 
 std::string EchoCall(const std::string& text) {
   return "<?xml version=\"1.0\"?><S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -81,32 +43,10 @@ std::string Deployment() {
          "<requestFlow>" + Handler(HOOKONE_LIB, "request") + "</requestFlow></service></deployment>";
 }
 
-class EngineRequest : public ::testing::Test {
+class EngineRequest : public EngineFixture {
  protected:
-  static void SetUpTestSuite() { xercesc::XMLPlatformUtils::Initialize(); }
-
-  explicit EngineRequest(const std::string& text = Deployment())
-      : loader([this](int id, std::string* path) {
-          const VelaChar* found = deployment.GetLibraryPath(id);
-          if (found) *path = found;
-          return found != nullptr;
-        }),
-        application(loader),
-        session(loader),
-        request(loader),
-        handlers(application, session, request),
-        authenticator("") {
-    descriptor = ::testing::TempDir() + "engine_request_" + std::to_string(getpid()) + ".wsdd";
-    std::ofstream(descriptor) << text;
-    EXPECT_EQ(0, deployment.LoadDeployment(descriptor));
-    parts.deployment = &deployment;
-    parts.serializers = &serializers;
-    parts.deserializers = &deserializers;
-    parts.handlers = &handlers;
-    parts.authenticator = &authenticator;
-  }
+  explicit EngineRequest(const std::string& text = Deployment()) : EngineFixture("engine_request", text) {}
   ~EngineRequest() override {
-    std::remove(descriptor.c_str());
     for (const std::string& file : extraFiles) std::remove(file.c_str());
   }
 
@@ -126,25 +66,9 @@ class EngineRequest : public ::testing::Test {
     return path;
   }
 
-  // Serves one POST the way the front door does; the HTTP status goes to
-  // exchange->status.
+  // The HTTP status goes to exchange->status.
   int Serve(Exchange* exchange, const char* session = "sess", const char* uri = "/vela/Echo") {
-    TransportStream stream = {};
-    stream.uri = uri;
-    stream.method = REQUEST_POST;
-    stream.inputHandle = exchange;
-    stream.outputHandle = exchange;
-    stream.sessionId = session;
-    stream.protocol = PROTOCOL_HTTP;
-    stream.sendText = &Exchange::SendText;
-    stream.readBody = &Exchange::ReadBody;
-    stream.sendHeaders = &Exchange::SendHeaders;
-    stream.auxCallback = &Exchange::Aux;
-    ServerEngine engine(parts);
-    if (engine.Initialize() != 0) return -100;
-    int status = engine.Process(&stream);
-    exchange->status = stream.responseStatus;
-    return status;
+    return PostTo(exchange, uri, session);
   }
 
   int LibraryOf(const HandlerList* flow, size_t index) {
@@ -153,17 +77,6 @@ class EngineRequest : public ::testing::Test {
     return (*at)->GetLibraryId();
   }
 
-  DeploymentConfig deployment;
-  LibraryLoader loader;
-  AppScopePool application;
-  SessionScopePool session;
-  RequestScopePool request;
-  HandlerPool handlers;
-  SerializerPool serializers;
-  DeSerializerPool deserializers;
-  CallerAuthenticator authenticator;
-  EngineParts parts;
-  std::string descriptor;
   std::vector<std::string> extraFiles;
 };
 
@@ -408,22 +321,13 @@ TEST_F(HotDeployRequest, ReplacedLibraryRunsItsNewCodeAfterAReload) {
 }
 
 TEST_F(EngineRequest, MissingCallbackWritesNothing) {
-  Exchange exchange;
-  exchange.body = EchoCall("x");
-  TransportStream stream = {};
-  stream.uri = "/vela/Echo";
-  stream.method = REQUEST_POST;
-  stream.outputHandle = &exchange;
-  stream.inputHandle = &exchange;
-  stream.protocol = PROTOCOL_HTTP;
-  stream.sendText = &Exchange::SendText;
-  stream.readBody = &Exchange::ReadBody;
-  stream.sendHeaders = &Exchange::SendHeaders;  // no auxCallback
+  MemoryStream exchange("/vela/Echo", REQUEST_POST, {}, EchoCall("x"));
+  exchange.stream.auxCallback = nullptr;
   ServerEngine engine(parts);
   ASSERT_EQ(0, engine.Initialize());
-  EXPECT_EQ(-1, engine.Process(&stream));
+  EXPECT_EQ(-1, engine.Process(&exchange.stream));
   EXPECT_EQ(0, exchange.headerCalls);
-  EXPECT_EQ("", exchange.answer);
+  EXPECT_EQ("", exchange.Text());
 
   ServerEngine unconfigured{EngineParts()};
   EXPECT_EQ(-1, unconfigured.Initialize());

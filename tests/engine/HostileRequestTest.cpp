@@ -12,45 +12,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <xercesc/util/PlatformUtils.hpp>
 
-#include "engine/core/AppScopePool.h"
-#include "engine/core/CallerAuthenticator.h"
-#include "engine/core/DeSerializerPool.h"
-#include "engine/core/HandlerPool.h"
-#include "engine/core/LibraryLoader.h"
-#include "engine/core/RequestScopePool.h"
-#include "engine/core/SerializerPool.h"
-#include "engine/core/ServerEngine.h"
-#include "engine/core/SessionScopePool.h"
-#include "engine/core/TransportStream.h"
-#include "engine/deploy/DeploymentConfig.h"
 #include "engine/soap/ServerSide.h"
+#include "tests/engine/EngineFixture.h"
 #include "tests/engine/HeapCounter.h"
 
 namespace {
-
-struct Exchange {
-  std::string body;
-  size_t offset = 0;
-  std::string answer;
-  int status = 0;
-
-  static int32_t SendText(const VelaChar* text, const void* handle) {
-    static_cast<Exchange*>(const_cast<void*>(handle))->answer += text;
-    return 0;
-  }
-  static int32_t ReadBody(VelaChar* buffer, int32_t size, int32_t* length, const void* handle) {
-    Exchange* self = static_cast<Exchange*>(const_cast<void*>(handle));
-    size_t count = std::min(static_cast<size_t>(size), self->body.size() - self->offset);
-    self->body.copy(buffer, count, self->offset);
-    self->offset += count;
-    *length = static_cast<int32_t>(count);
-    return 0;
-  }
-  static int32_t SendHeaders(const TransportStream*) { return 0; }
-  static int32_t Aux(const TransportStream*) { return 0; }
-};
 
 const char kEnvelopeOpen[] =
     "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -116,67 +83,34 @@ std::string Base64(const std::string& text) {
   return out;
 }
 
-class HostileRequest : public ::testing::Test {
+std::string UsersFile() { return ::testing::TempDir() + "hostile_users_" + std::to_string(getpid()); }
+
+std::string HostileDeployment() {
+  const std::string methods = "echoString echoStringArray echoInteger";
+  return "<deployment>"
+         "<service name=\"Mirror\"><parameter name=\"className\" value=\"" MIRRORONE_LIB
+         "\"/><parameter name=\"allowedMethods\" value=\"" + methods + "\"/></service>"
+         "<service name=\"Guarded\"><parameter name=\"className\" value=\"" MIRRORONE_LIB
+         "\"/><parameter name=\"allowedMethods\" value=\"" + methods + "\"/>"
+         "<parameter name=\"allowedRoles\" value=\"admin\"/></service></deployment>";
+}
+
+class HostileRequest : public EngineFixture {
  protected:
   static void SetUpTestSuite() {
-    xercesc::XMLPlatformUtils::Initialize();
+    EngineFixture::SetUpTestSuite();
     SetServerSide(true);
   }
 
-  HostileRequest()
-      : loader([this](int id, std::string* path) {
-          const VelaChar* found = deployment.GetLibraryPath(id);
-          if (found) *path = found;
-          return found != nullptr;
-        }),
-        application(loader),
-        session(loader),
-        request(loader),
-        handlers(application, session, request),
-        users(::testing::TempDir() + "hostile_users_" + std::to_string(getpid())),
-        authenticator(users) {
-    descriptor = ::testing::TempDir() + "hostile_" + std::to_string(getpid()) + ".wsdd";
-    const std::string methods = "echoString echoStringArray echoInteger";
-    std::ofstream(descriptor) << "<deployment>"
-                                 "<service name=\"Mirror\"><parameter name=\"className\" value=\"" MIRRORONE_LIB
-                                 "\"/><parameter name=\"allowedMethods\" value=\"" + methods + "\"/></service>"
-                                 "<service name=\"Guarded\"><parameter name=\"className\" value=\"" MIRRORONE_LIB
-                                 "\"/><parameter name=\"allowedMethods\" value=\"" + methods + "\"/>"
-                                 "<parameter name=\"allowedRoles\" value=\"admin\"/></service></deployment>";
-    EXPECT_EQ(0, deployment.LoadDeployment(descriptor));
+  HostileRequest() : EngineFixture("hostile", HostileDeployment(), UsersFile()), users(UsersFile()) {
     struct crypt_data data = {};
     std::ofstream(users) << "alice:" << crypt_r("secret", "$6$hostile$", &data) << ":admin\n"
                          << "bob:" << crypt_r("other", "$6$hostile$", &data) << ":guest\n";
-    parts.deployment = &deployment;
-    parts.serializers = &serializers;
-    parts.deserializers = &deserializers;
-    parts.handlers = &handlers;
-    parts.authenticator = &authenticator;
   }
-  ~HostileRequest() override {
-    std::remove(descriptor.c_str());
-    std::remove(users.c_str());
-  }
+  ~HostileRequest() override { std::remove(users.c_str()); }
 
   void Serve(Exchange* exchange, const char* uri = "/vela/Mirror", const char* authorization = nullptr) {
-    HeaderPair header = {"Authorization", authorization};
-    TransportStream stream = {};
-    stream.uri = uri;
-    stream.method = REQUEST_POST;
-    stream.inputHandle = exchange;
-    stream.outputHandle = exchange;
-    stream.sessionId = "s";
-    stream.protocol = PROTOCOL_HTTP;
-    stream.headers = authorization ? &header : nullptr;
-    stream.headerCount = authorization ? 1 : 0;
-    stream.sendText = &Exchange::SendText;
-    stream.readBody = &Exchange::ReadBody;
-    stream.sendHeaders = &Exchange::SendHeaders;
-    stream.auxCallback = &Exchange::Aux;
-    ServerEngine engine(parts);
-    ASSERT_EQ(0, engine.Initialize());
-    engine.Process(&stream);
-    exchange->status = stream.responseStatus;
+    PostTo(exchange, uri, "s", authorization);
   }
 
   // What the pooled deserializer's parser keeps between requests.
@@ -196,18 +130,7 @@ class HostileRequest : public ::testing::Test {
     EXPECT_NE(std::string::npos, normal.answer.find(">hello</")) << normal.answer;
   }
 
-  DeploymentConfig deployment;
-  LibraryLoader loader;
-  AppScopePool application;
-  SessionScopePool session;
-  RequestScopePool request;
-  HandlerPool handlers;
-  SerializerPool serializers;
-  DeSerializerPool deserializers;
   std::string users;
-  CallerAuthenticator authenticator;
-  EngineParts parts;
-  std::string descriptor;
 };
 
 TEST_F(HostileRequest, EachEndsInAClearFaultWithinBoundedMemory) {
