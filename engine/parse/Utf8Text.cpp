@@ -50,17 +50,18 @@ void AppendUtf8(const char16_t* text, std::size_t length, std::string& out) {
   // Nearly all of a SOAP message is ASCII: it is narrowed in place (short
   // texts through a local buffer, which spares the string's zero fill), and
   // only what follows the first other character takes the general path.
-  std::size_t i;
   if (length <= 64) {
     char narrow[64];
-    i = NarrowAscii(text, length, narrow);
-    out.append(narrow, i);
-  } else {
-    std::size_t at = out.size();
-    out.resize(at + length);
-    i = NarrowAscii(text, length, &out[at]);
-    out.resize(at + i);
+    if (NarrowAscii(text, length, narrow) == length) {
+      out.append(narrow, length);
+      return;
+    }
   }
+  std::size_t at = out.size();
+  out.resize(at + length);
+  std::size_t i = NarrowAscii(text, length, &out[at]);
+  if (i == length) return;
+  out.resize(at + i);
   while (i < length) {
     char32_t c = text[i];
     if (c < 0x80) {
