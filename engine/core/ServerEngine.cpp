@@ -197,6 +197,7 @@ int ServerEngine::Process(TransportStream* stream) {
   stream->responseType = serializer_->GetContentType();
   stream->sendHeaders(stream);
   serializer_->WriteResponse(stream);
+  if (stream->responseDone != nullptr) stream->responseDone(stream);
 
   ReturnAll();
   return status;

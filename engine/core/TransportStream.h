@@ -1,5 +1,6 @@
 // The record through which a transport and the engine meet: request facts in,
-// four callbacks out. Plain data; the transport owns everything in it.
+// four callbacks out, and one optional notice. Plain data; the transport
+// owns everything in it.
 #ifndef VELA_CORE_TRANSPORTSTREAM_H
 #define VELA_CORE_TRANSPORTSTREAM_H
 
@@ -21,6 +22,7 @@ typedef int32_t (*SendTextFn)(const VelaChar* text, const void* outputHandle);
 typedef int32_t (*ReadBodyFn)(VelaChar* buffer, int32_t size, int32_t* length, const void* inputHandle);
 typedef int32_t (*SendHeadersFn)(const TransportStream* stream);
 typedef int32_t (*AuxCallbackFn)(const TransportStream* stream);
+typedef void (*ResponseDoneFn)(const TransportStream* stream);
 
 struct TransportStream {
   const VelaChar* uri;
@@ -39,6 +41,10 @@ struct TransportStream {
   // for a fault, 401 for a refused caller) and the response content type.
   int32_t responseStatus;
   const VelaChar* responseType;
+  // Optional: told once the whole response has gone through sendText,
+  // before the engine gives back what it held for the request, so that a
+  // transport holding the answer can let it go out at once.
+  ResponseDoneFn responseDone;
 };
 
 // Value of the first header whose name equals `name` in any letter case, or

@@ -135,9 +135,13 @@ void Connection::Serve(Clock::time_point now) {
   ResetRequestFacts();
   size_t before = out_.size();
   size_t start = before;
-  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start);
+  answerFrom_ = before;
+  sentEarly_ = false;
+  // A kept connection's answer goes out as soon as it is whole; the last one
+  // waits for the close (see Send).
+  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start, keep ? &Connection::SendEarly : nullptr, this);
   // Into empty output the answer may begin past room left for its head.
-  if (before == 0) sent_ = start;
+  if (before == 0 && !sentEarly_) sent_ = start;
   // The engine's facts for this request are this thread's until the next.
   Log(reader_.GetRequest(), status, out_.size() - start, now);
   if (keep) {
@@ -154,24 +158,39 @@ void Connection::Serve(Clock::time_point now) {
   Send(now);
 }
 
-void Connection::Send(Clock::time_point now) {
-  // The last answer of a connection is held back until the close, so that
-  // its final segment carries the FIN: one packet and one wake-up of the
-  // client fewer. The close follows at once once everything is written.
-  int flags = closeAfter_ ? MSG_NOSIGNAL | MSG_MORE : MSG_NOSIGNAL;
+bool Connection::Push(int flags) {
   while (sent_ < out_.size()) {
     ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, flags);
     if (count > 0) {
       sent_ += static_cast<size_t>(count);
-      lastWrite_ = now;
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+void Connection::SendEarly(void* context, size_t start) {
+  Connection* self = static_cast<Connection*>(context);
+  if (self->answerFrom_ == 0) self->sent_ = start;
+  self->sentEarly_ = true;
+  // A failure shows again, and is dealt with, when the answer is sent on.
+  self->Push(MSG_NOSIGNAL);
+}
+
+void Connection::Send(Clock::time_point now) {
+  // The last answer of a connection is held back until the close, so that
+  // its final segment carries the FIN: one packet and one wake-up of the
+  // client fewer. The close follows at once once everything is written.
+  size_t was = sent_;
+  if (!Push(closeAfter_ ? MSG_NOSIGNAL | MSG_MORE : MSG_NOSIGNAL)) {
     Report("send() failed");
     phase_ = Done;
     return;
   }
+  if (sent_ != was) lastWrite_ = now;
+  if (sent_ < out_.size()) return;
   out_.clear();
   if (out_.capacity() > kKeptOutput) out_.shrink_to_fit();
   sent_ = 0;

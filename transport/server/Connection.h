@@ -57,7 +57,11 @@ class Connection {
  private:
   void Take(const char* data, size_t size, Clock::time_point now);
   void Refuse(int status, Clock::time_point now);
+  // Sends what the client takes now; false when the connection broke.
+  bool Push(int flags);
   void Send(Clock::time_point now);
+  // Sends an answer the engine has finished, before it winds down.
+  static void SendEarly(void* context, size_t start);
   // The answer has gone out: next request or close.
   void AfterAnswer(Clock::time_point now);
   void BeginClose(Clock::time_point now);
@@ -79,6 +83,8 @@ class Connection {
   std::string rest_;  // bytes of pipelined requests not yet read
   std::string out_;
   size_t sent_ = 0;
+  size_t answerFrom_ = 0;   // where the answer being made begins in out_
+  bool sentEarly_ = false;  // it began to go out before the engine was done
   Clock::time_point requestStart_;
   Clock::time_point idleSince_;
   Clock::time_point lastWrite_;

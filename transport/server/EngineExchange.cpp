@@ -41,10 +41,17 @@ struct Exchange {
   const TransportStream* stream = nullptr;
   size_t bodyOffset = 0;
   bool headSent = false;
+  bool finished = false;  // the answer is whole in `out`: nothing more goes in
+  bool keepAlive = false;
+  bool room = false;      // `out` was empty: the head goes in room left before the body
   int status = 200;
   std::string* type;
   std::string* out;    // the body is appended here, from bodyStart
+  size_t before = 0;   // where the answer begins in `out`
   size_t bodyStart = 0;
+  size_t* start = nullptr;
+  AnswerReadyFn ready = nullptr;
+  void* readyContext = nullptr;
 
   void SetHead(int answerStatus, const char* answerType) {
     if (headSent) return;
@@ -58,7 +65,7 @@ Exchange* Of(const void* handle) { return const_cast<Exchange*>(static_cast<cons
 
 int32_t SendText(const VelaChar* text, const void* handle) {
   Exchange* exchange = Of(handle);
-  if (!exchange || !text) return 0;
+  if (!exchange || !text || exchange->finished) return 0;
   if (!exchange->headSent) {
     // The engine writes its head first; should it not, the answer still
     // goes out as a well-formed response.
@@ -92,6 +99,16 @@ int32_t SendHeaders(const TransportStream* stream) {
 
 int32_t Aux(const TransportStream*) { return 0; }
 
+void Finish(Exchange* exchange);
+
+void ResponseDone(const TransportStream* stream) {
+  Exchange* exchange = Of(stream->outputHandle);
+  if (exchange == nullptr || !exchange->headSent || exchange->finished) return;
+  Finish(exchange);
+  if (exchange->ready != nullptr && exchange->out->size() > exchange->before)
+    exchange->ready(exchange->readyContext, *exchange->start);
+}
+
 // The head of an answer whose body of `bodySize` follows it.
 void AppendHead(int status, const char* type, size_t typeLength, size_t bodySize, bool keepAlive,
                 const char* extra, size_t extraLength, std::string* out) {
@@ -110,28 +127,71 @@ void AppendError(int status, bool keepAlive, std::string* out, const char* extra
   out->append(text, static_cast<size_t>(length));
 }
 
+// Puts the head before the body now that its length is known, or, when the
+// engine wrote no head, an error answer in place of whatever it wrote.
+void Finish(Exchange* exchange) {
+  exchange->finished = true;
+  std::string* out = exchange->out;
+  const size_t before = exchange->before;
+  Scratch& scratch = ThreadScratch();
+  try {
+    if (exchange->headSent) {
+      size_t bodySize = out->size() - exchange->bodyStart;
+      std::string& head = scratch.head;
+      head.clear();
+      AppendHead(exchange->status, scratch.type.data(), scratch.type.size(), bodySize, exchange->keepAlive, nullptr,
+                 0, &head);
+      if (exchange->room && head.size() <= kHeadRoom) {
+        size_t at = kHeadRoom - head.size();
+        std::memcpy(&(*out)[at], head.data(), head.size());
+        *exchange->start = at;
+      } else {
+        out->replace(before, exchange->bodyStart - before, head);
+      }
+    } else {
+      out->resize(before);
+      if (exchange->status == 405) {
+        static const char kAllow[] = "Allow: GET, POST\r\n";
+        AppendError(405, exchange->keepAlive, out, kAllow, sizeof kAllow - 1);
+      } else {
+        AppendError(500, exchange->keepAlive, out, nullptr, 0);
+      }
+    }
+  } catch (...) {
+    // Out of memory for the answer: the connection will carry none.
+    out->resize(before);
+  }
+  if (scratch.head.capacity() > 4096) scratch.head.shrink_to_fit();
+}
+
 }  // namespace
 
 void AnswerError(int status, bool keepAlive, std::string* out, const std::string& extra) {
   AppendError(status, keepAlive, out, extra.data(), extra.size());
 }
 
-int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start) {
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start,
+                  AnswerReadyFn ready, void* readyContext) {
   Scratch& scratch = ThreadScratch();
   std::vector<HeaderPair>& headers = scratch.headers;
   headers.clear();
   for (const auto& header : request.headers)
     headers.push_back(HeaderPair{header.first.c_str(), header.second.c_str()});
 
-  size_t before = out->size();
-  if (start) *start = before;
-  bool room = start != nullptr && before == 0;
+  size_t at = out->size();
   Exchange exchange;
   exchange.request = &request;
   exchange.type = &scratch.type;
   exchange.out = out;
+  exchange.keepAlive = keepAlive;
+  exchange.before = at;
+  exchange.start = start != nullptr ? start : &at;
+  *exchange.start = at;
+  exchange.room = start != nullptr && at == 0;
+  exchange.ready = start != nullptr ? ready : nullptr;
+  exchange.readyContext = readyContext;
   try {
-    if (room) out->resize(kHeadRoom);
+    if (exchange.room) out->resize(kHeadRoom);
   } catch (...) {
     return 500;  // no memory even for the head: the connection carries no answer
   }
@@ -155,6 +215,7 @@ int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, 
   stream.readBody = &ReadBody;
   stream.sendHeaders = &SendHeaders;
   stream.auxCallback = &Aux;
+  stream.responseDone = &ResponseDone;
   stream.responseStatus = 200;
   stream.responseType = kDefaultType;
   exchange.stream = &stream;
@@ -163,36 +224,13 @@ int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, 
     ServeRequest(&stream);
   } catch (...) {
     // Nothing of a failed request may take the server down, and half an
-    // answer must not pass for a whole one.
-    exchange.headSent = false;
+    // answer must not pass for a whole one. An answer already finished
+    // stands: the engine failed only while winding down.
+    if (!exchange.finished) exchange.headSent = false;
   }
-  int status = exchange.headSent ? exchange.status : stream.method == REQUEST_OTHER ? 405 : 500;
-  try {
-    if (exchange.headSent) {
-      size_t bodySize = out->size() - exchange.bodyStart;
-      std::string& head = scratch.head;
-      head.clear();
-      AppendHead(exchange.status, scratch.type.data(), scratch.type.size(), bodySize, keepAlive, nullptr, 0, &head);
-      if (room && head.size() <= kHeadRoom) {
-        size_t at = kHeadRoom - head.size();
-        std::memcpy(&(*out)[at], head.data(), head.size());
-        *start = at;
-      } else {
-        out->replace(before, exchange.bodyStart - before, head);
-      }
-    } else {
-      out->resize(before);
-      if (status == 405) {
-        static const char kAllow[] = "Allow: GET, POST\r\n";
-        AppendError(405, keepAlive, out, kAllow, sizeof kAllow - 1);
-      } else {
-        AppendError(500, keepAlive, out, nullptr, 0);
-      }
-    }
-  } catch (...) {
-    // Out of memory for the answer: the connection will carry none.
-    out->resize(before);
+  if (!exchange.finished) {
+    if (!exchange.headSent) exchange.status = stream.method == REQUEST_OTHER ? 405 : 500;
+    Finish(&exchange);
   }
-  if (scratch.head.capacity() > 4096) scratch.head.shrink_to_fit();
-  return status;
+  return exchange.status;
 }

@@ -13,7 +13,12 @@
 // The answer's status. With `start` given, the answer begins at `*start` in
 // `out`: into an empty `out` the body is written once, after room for its
 // head, and the bytes before `*start` are not part of the answer.
-int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start = nullptr);
+// `ready`, when given with `start`, is told as soon as the answer is whole,
+// while the engine still winds the request down, so that it may go out
+// before that; it must not touch `out` beyond sending from it.
+typedef void (*AnswerReadyFn)(void* context, size_t start);
+int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start = nullptr,
+                  AnswerReadyFn ready = nullptr, void* readyContext = nullptr);
 
 // Appends a short text/plain answer for an HTTP error `status` to `out`;
 // `extra` holds further header fields, each ending in CRLF.
