@@ -8,7 +8,10 @@
 # BUILD_DIR is a release tree (default build-bench, configured and built
 # when missing). The peers come from $VELA_PEERS (default ../shared/peers
 # next to the source tree). Every server listens on 127.0.0.1 only and is
-# stopped by its pid at the end.
+# stopped by its pid at the end. With three CPUs or more, both servers run
+# on CPU 1 and the client on CPUs of its own from CPU 2, one per wrk thread:
+# left to the scheduler, where the two ends of a connection land changes a
+# one-connection round trip by a quarter from run to run.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 rounds=3 secs=5
@@ -30,6 +33,16 @@ if [ ! -x "$BUILD/transport/server/vela_server" ]; then
   cmake --build "$BUILD" -j2 --target vela_server mirrorone
 fi
 "$PEERS/gsoap/build.sh" "$BUILD/peers/gsoap" >/dev/null
+
+cpus=$(nproc 2>/dev/null || echo 1)
+pin_server=""
+if [ "$cpus" -ge 3 ] && command -v taskset >/dev/null 2>&1; then pin_server="taskset -c 1"; fi
+# The CPUs for a client of $1 connections (one wrk thread each, at most 8).
+client_cpus() {
+  n=$(( $1 < 8 ? $1 : 8 )) last=$((cpus - 1))
+  [ $((1 + n)) -lt "$last" ] && last=$((1 + n))
+  echo "2-$last"
+}
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
@@ -59,11 +72,13 @@ grep -v '^VELALOGPATH:' "$ROOT/deploy/velacpp.conf" >"$home/velacpp.conf"
 sed "s|\"lib/lib|\"$BUILD/lib/lib|g" "$ROOT/deploy/server.wsdd" >"$home/server.wsdd"
 
 vport=$(free_port)
-(cd "$home" && VELA_HOME="$home" exec "$BUILD/transport/server/vela_server" "$vport" >/dev/null 2>&1) &
+# shellcheck disable=SC2086
+(cd "$home" && VELA_HOME="$home" exec $pin_server "$BUILD/transport/server/vela_server" "$vport" >/dev/null 2>&1) &
 vela=$!
 gport=$(free_port)
 # A keep-alive connection may carry as many requests as on vela_server.
-GSOAP_MAX_KEEPALIVE=1000 "$BUILD/peers/gsoap/gsoap_echo" "$gport" iter 2>/dev/null &
+# shellcheck disable=SC2086
+GSOAP_MAX_KEEPALIVE=1000 $pin_server "$BUILD/peers/gsoap/gsoap_echo" "$gport" iter 2>/dev/null &
 gsoap=$!
 wait_port "$vport"
 wait_port "$gport"
@@ -81,14 +96,17 @@ results=$home/results
 run() {  # server name port case body conns keep
   url=http://127.0.0.1:$3/
   [ "$1" = vela ] && url=http://127.0.0.1:$3/vela/mirrorone
-  line=$("$SOAPBENCH" -c "$5" -d "$secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4" 2>/dev/null) || line="rps=0 errors=-1"
+  pin=""
+  [ -z "$pin_server" ] || pin="taskset -c $(client_cpus "$5")"
+  # shellcheck disable=SC2086
+  line=$($pin "$SOAPBENCH" -c "$5" -d "$secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4" 2>/dev/null) || line="rps=0 errors=-1"
   rps=$(echo "$line" | sed -n 's/.*rps=\([0-9.]*\).*/\1/p')
   errors=$(echo "$line" | sed -n 's/.*errors=\([0-9-]*\).*/\1/p')
   echo "$2 $1 ${rps:-0} ${errors:-0}" >>"$results"
   echo "  $2 $1: $line"
 }
 
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $cpus cores${pin_server:+; servers on CPU 1, client from CPU 2}"
 round=1
 while [ $round -le "$rounds" ]; do
   echo "round $round"
