@@ -14,13 +14,15 @@
 # one-connection round trip by a quarter from run to run.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-rounds=3 secs=5
-while getopts r:d:h opt; do
+rounds=3 secs=5 slices=5
+while getopts r:d:s:h opt; do
   case $opt in
-    r) rounds=$OPTARG ;; d) secs=$OPTARG ;;
-    *) echo "usage: $0 [-r ROUNDS] [-d SECS] [BUILD_DIR]" >&2; exit 2 ;;
+    r) rounds=$OPTARG ;; d) secs=$OPTARG ;; s) slices=$OPTARG ;;
+    *) echo "usage: $0 [-r ROUNDS] [-d SECS] [-s SLICES] [BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
+[ "$slices" -ge 1 ] && [ "$slices" -le "$secs" ] || { echo "SLICES must be 1..SECS" >&2; exit 2; }
+slice_secs=$((secs / slices))
 shift $((OPTIND - 1))
 BUILD=$(mkdir -p "${1:-$ROOT/build-bench}" && cd "${1:-$ROOT/build-bench}" && pwd)
 PEERS=${VELA_PEERS:-$ROOT/../shared/peers}
@@ -93,17 +95,17 @@ echoString6k-8c:echoString_6k.xml:8:off"
 
 results=$home/results
 : >"$results"
-run() {  # server name port case body conns keep
+run() {  # server name port case body conns keep round
   url=http://127.0.0.1:$3/
   [ "$1" = vela ] && url=http://127.0.0.1:$3/vela/mirrorone
   pin=""
   [ -z "$pin_server" ] || pin="taskset -c $(client_cpus "$5")"
   # shellcheck disable=SC2086
-  line=$($pin "$SOAPBENCH" -c "$5" -d "$secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4" 2>/dev/null) || line="rps=0 errors=-1"
+  line=$($pin "$SOAPBENCH" -c "$5" -d "$slice_secs" -k "$6" -a '"http://soapinterop.org/"' "$url" "$BODIES/$4" 2>/dev/null) || line="rps=0 errors=-1"
   rps=$(echo "$line" | sed -n 's/.*rps=\([0-9.]*\).*/\1/p')
   errors=$(echo "$line" | sed -n 's/.*errors=\([0-9-]*\).*/\1/p')
-  echo "$2 $1 ${rps:-0} ${errors:-0}" >>"$results"
-  echo "  $2 $1: $line"
+  echo "$2 $1 $7 ${rps:-0} ${errors:-0}" >>"$results"
+  printf ' %s %s' "$1" "${rps:-0}"
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $cpus cores${pin_server:+; servers on CPU 1, client from CPU 2}"
@@ -111,36 +113,45 @@ round=1
 while [ $round -le "$rounds" ]; do
   echo "round $round"
   echo "$CASES" | while IFS=: read -r name body conns keep; do
-    if [ $((round % 2)) -eq 1 ]; then
-      run vela "$name" "$vport" "$body" "$conns" "$keep"
-      run gsoap "$name" "$gport" "$body" "$conns" "$keep"
-    else
-      run gsoap "$name" "$gport" "$body" "$conns" "$keep"
-      run vela "$name" "$vport" "$body" "$conns" "$keep"
-    fi
+    printf '  %s:' "$name"
+    slice=1
+    while [ $slice -le "$slices" ]; do
+      if [ $(((round + slice) % 2)) -eq 0 ]; then
+        run vela "$name" "$vport" "$body" "$conns" "$keep" "$round"
+        run gsoap "$name" "$gport" "$body" "$conns" "$keep" "$round"
+      else
+        run gsoap "$name" "$gport" "$body" "$conns" "$keep" "$round"
+        run vela "$name" "$vport" "$body" "$conns" "$keep" "$round"
+      fi
+      slice=$((slice + 1))
+    done
+    echo
   done
   round=$((round + 1))
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 - "$results" <<'PY'
-# Each round measures both servers back to back, so a round's ratio sees
-# one machine load; the median over rounds is the figure to read.
+# A round's figure for a server is the mean over its slices; a round's ratio
+# sees one stretch of machine time for both, and the median over rounds is
+# the figure to read.
 import sys, statistics
 rows, order = {}, []
 for line in open(sys.argv[1]):
-    name, server, rps, errors = line.split()
+    name, server, rnd, rps, errors = line.split()
     if name not in rows:
-        rows[name] = {"vela": [], "gsoap": [], "errors": {"vela": 0, "gsoap": 0}}
+        rows[name] = {"vela": {}, "gsoap": {}, "errors": {"vela": 0, "gsoap": 0}}
         order.append(name)
-    rows[name][server].append(float(rps))
+    rows[name][server].setdefault(rnd, []).append(float(rps))
     rows[name]["errors"][server] += abs(int(errors))
 print(f"{'case':24} {'vela rps':>9} {'gsoap rps':>9} {'ratio':>6}  {'round ratios':24} {'errors v/g':>10}")
 for name in order:
     r = rows[name]
-    ratios = [v / g for v, g in zip(r["vela"], r["gsoap"]) if g]
+    vela = {k: statistics.mean(v) for k, v in r["vela"].items()}
+    gsoap = {k: statistics.mean(v) for k, v in r["gsoap"].items()}
+    ratios = [vela[k] / gsoap[k] for k in vela if gsoap.get(k)]
     ratio = statistics.median(ratios) if ratios else float("nan")
     each = " ".join(f"{x:.2f}" for x in ratios)
-    print(f"{name:24} {statistics.median(r['vela']):9.0f} {statistics.median(r['gsoap']):9.0f} {ratio:6.2f}  "
+    print(f"{name:24} {statistics.median(vela.values()):9.0f} {statistics.median(gsoap.values()):9.0f} {ratio:6.2f}  "
           f"{each:24} {r['errors']['vela']:>5}/{r['errors']['gsoap']}")
 PY
