@@ -43,6 +43,20 @@ struct VersionRefused {};
 
 // The bodies' buffer id, kept as XMLCh so that no transcoding happens per parse.
 const XMLCh kBufferId[] = {chLatin_b, chLatin_o, chLatin_d, chLatin_y, chNull};
+const XMLCh kUtf16[] = u"UTF-16LE";
+
+// `data` as UTF-16 in `wide` when it is all ASCII; false otherwise.
+bool WidenAscii(const char* data, std::size_t size, std::u16string& wide) {
+  wide.resize(size);
+  char16_t* out = &wide[0];
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    seen |= c;
+    out[i] = c;
+  }
+  return seen < 0x80;
+}
 
 // Sees the XML declaration and every document type declaration, with or
 // without an internal subset (the lexical handler hears only some forms),
@@ -193,6 +207,8 @@ std::size_t XmlReader::HeldBytes() const { return memory_->LiveBytes(); }
 
 XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
   Result result = ParseOnce(data, size);
+  // A large document's copy is not kept for the next, mostly small, ones.
+  if (wide_.capacity() > kKeptWidened) std::u16string().swap(wide_);
   // The parser keeps the tables a document made it grow (attribute lists,
   // name and namespace tables) and every later document pays for them; after
   // a large one it starts afresh.
@@ -225,7 +241,15 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
     guard_->Reset(skip);
   }
   current_ = parser;
-  MemBufInputSource source(reinterpret_cast<const XMLByte*>(data), size, kBufferId, false, memory_.get());
+  const XMLByte* bytes = reinterpret_cast<const XMLByte*>(data);
+  std::size_t byteCount = size;
+  bool wide = parser == fast_ && size <= kMostWidened && WidenAscii(data, size, wide_);
+  if (wide) {
+    bytes = reinterpret_cast<const XMLByte*>(wide_.data());
+    byteCount = wide_.size() * sizeof(char16_t);
+  }
+  MemBufInputSource source(bytes, byteCount, kBufferId, false, memory_.get());
+  if (wide) source.setEncoding(kUtf16);
   Result result = XML_OK;
   try {
     parser->parse(source);

@@ -78,8 +78,13 @@ class XmlReader {
   static constexpr std::size_t kFreshParserAfter = 256 * 1024;
   // A parser that holds more than this between documents is replaced too.
   static constexpr std::size_t kMostHeldBytes = 4u * 1024 * 1024;
+  // ASCII documents up to this size reach the parser as UTF-16, its own
+  // form, which spares it decoding them.
+  static constexpr std::size_t kMostWidened = 64 * 1024;
+  static constexpr std::size_t kKeptWidened = 16 * 1024;
 
-  // Parses size bytes at data in place (no copy).
+  // Parses size bytes at data: in place, or as a UTF-16 copy when they are
+  // ASCII and at most kMostWidened.
   Result Parse(const char* data, std::size_t size);
   // Bytes the parser holds between documents (its tables and free blocks).
   std::size_t HeldBytes() const;
@@ -102,6 +107,7 @@ class XmlReader {
   XERCES_CPP_NAMESPACE::SAX2XMLReader* full_ = nullptr;  // made on first use
   XERCES_CPP_NAMESPACE::SAX2XMLReader* current_ = nullptr;  // the one parsing
   std::string error_;
+  std::u16string wide_;  // the document being parsed, as UTF-16
 };
 
 #endif

@@ -211,6 +211,29 @@ TEST_F(DeserializerTest, ErrorPositionsCountFromTheDocumentStart) {
   EXPECT_NE(std::string::npos, error.find("line 1, column ")) << error;
 }
 
+// An all-ASCII body and one with a character beyond ASCII reach the parser
+// in different forms; a fault before that character reads the same in both.
+TEST_F(DeserializerTest, AsciiAndWiderBodiesFailAlike) {
+  const std::string start = "<?xml version='1.0' encoding='UTF-8'?>\n<SOAP-ENV:Envelope"
+                            " xmlns:SOAP-ENV='http://schemas.xmlsoap.org/soap/envelope/'>";
+  const std::string faults[] = {
+      "<a></b>",
+      "<a x='1' x='2'/>",
+      std::string("<a>\x01</a>"),
+      std::string("<a>x\0y</a>", 10),
+      "<a>&nope;</a>",
+      "<p:a/>",
+      "<a></a>\n<?xml version='1.0'?>",
+  };
+  for (const std::string& fault : faults) {
+    ASSERT_EQ(-1, Parse(start + "\n" + fault));
+    std::string ascii = deser_.GetError();
+    ASSERT_EQ(-1, Parse(start + "\n" + fault + "<!-- caf\xC3\xA9 -->"));
+    EXPECT_EQ(ascii, deser_.GetError()) << fault;
+    EXPECT_EQ(0u, ascii.find("line ")) << fault << ": " << ascii;
+  }
+}
+
 TEST_F(DeserializerTest, NoReadBodyCallback) {
   MemoryBody body(Call("m", ""));
   body.Stream()->readBody = nullptr;
