@@ -137,9 +137,8 @@ void Connection::Serve(Clock::time_point now) {
   size_t start = before;
   answerFrom_ = before;
   sentEarly_ = false;
-  // A kept connection's answer goes out as soon as it is whole; the last one
-  // waits for the close (see Send).
-  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start, keep ? &Connection::SendEarly : nullptr, this);
+  // The answer goes out as soon as it is whole, while the engine winds down.
+  int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start, &Connection::SendEarly, this);
   // Into empty output the answer may begin past room left for its head.
   if (before == 0 && !sentEarly_) sent_ = start;
   // The engine's facts for this request are this thread's until the next.
@@ -176,13 +175,19 @@ void Connection::SendEarly(void* context, size_t start) {
   if (self->answerFrom_ == 0) self->sent_ = start;
   self->sentEarly_ = true;
   // A failure shows again, and is dealt with, when the answer is sent on.
-  self->Push(MSG_NOSIGNAL);
+  if (!self->closeAfter_) {
+    self->Push(MSG_NOSIGNAL);
+  } else if (self->Push(MSG_NOSIGNAL | MSG_MORE) && !self->WantsWrite()) {
+    // The last answer, whole: the FIN goes with its final segment now
+    // rather than at the close.
+    shutdown(self->fd_, SHUT_WR);
+  }
 }
 
 void Connection::Send(Clock::time_point now) {
-  // The last answer of a connection is held back until the close, so that
-  // its final segment carries the FIN: one packet and one wake-up of the
-  // client fewer. The close follows at once once everything is written.
+  // The last answer of a connection is held back until the write side is
+  // shut (early, or at the close), so that its final segment carries the
+  // FIN: one packet and one wake-up of the client fewer.
   size_t was = sent_;
   if (!Push(closeAfter_ ? MSG_NOSIGNAL | MSG_MORE : MSG_NOSIGNAL)) {
     Report("send() failed");
