@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ListenerOwner.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/WaitForChild.h"
 
@@ -102,11 +103,15 @@ ServerProcess::ServerProcess(const std::string& descriptor, const std::string& u
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
+    // Another test's server may have taken the port first: ours has it
+    // only once it (under `timeout`) holds the listener itself.
     int fd = ConnectTo(port);
     if (fd >= 0) {
       close(fd);
-      port_ = port;
-      return;
+      if (HoldsListener(pid_, port)) {
+        port_ = port;
+        return;
+      }
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;

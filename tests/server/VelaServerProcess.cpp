@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/ListenerOwner.h"
 #include "tests/support/WaitForChild.h"
 
 namespace {
@@ -54,11 +55,15 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
         pid_ = -1;  // could not listen: try another port
         break;
       }
+      // Another test's server may have taken the port first: ours has it
+      // only once it holds the listener itself.
       int fd = ConnectTo(port);
       if (fd >= 0) {
         close(fd);
-        port_ = port;
-        break;
+        if (HoldsListener(pid_, port)) {
+          port_ = port;
+          break;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
