@@ -135,12 +135,11 @@ void Connection::Serve(Clock::time_point now) {
   ResetRequestFacts();
   size_t before = out_.size();
   size_t start = before;
-  answerFrom_ = before;
-  sentEarly_ = false;
+  answerIntoEmpty_ = before == 0;
+  answerPlaced_ = false;
   // The answer goes out as soon as it is whole, while the engine winds down.
   int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start, &Connection::SendEarly, this);
-  // Into empty output the answer may begin past room left for its head.
-  if (before == 0 && !sentEarly_) sent_ = start;
+  PlaceAnswer(start);
   // The engine's facts for this request are this thread's until the next.
   Log(reader_.GetRequest(), status, out_.size() - start, now);
   if (keep) {
@@ -170,10 +169,16 @@ bool Connection::Push(int flags) {
   return true;
 }
 
+void Connection::PlaceAnswer(size_t start) {
+  if (answerPlaced_) return;
+  answerPlaced_ = true;
+  // Into empty output the answer may begin past room left for its head.
+  if (answerIntoEmpty_) sent_ = start;
+}
+
 void Connection::SendEarly(void* context, size_t start) {
   Connection* self = static_cast<Connection*>(context);
-  if (self->answerFrom_ == 0) self->sent_ = start;
-  self->sentEarly_ = true;
+  self->PlaceAnswer(start);
   // A failure shows again, and is dealt with, when the answer is sent on.
   if (!self->closeAfter_) {
     self->Push(MSG_NOSIGNAL);

@@ -62,6 +62,8 @@ class Connection {
   void Send(Clock::time_point now);
   // Sends an answer the engine has finished, before it winds down.
   static void SendEarly(void* context, size_t start);
+  // Where the answer being made begins in out_, told once it is known.
+  void PlaceAnswer(size_t start);
   // The answer has gone out: next request or close.
   void AfterAnswer(Clock::time_point now);
   void BeginClose(Clock::time_point now);
@@ -83,8 +85,8 @@ class Connection {
   std::string rest_;  // bytes of pipelined requests not yet read
   std::string out_;
   size_t sent_ = 0;
-  size_t answerFrom_ = 0;   // where the answer being made begins in out_
-  bool sentEarly_ = false;  // it began to go out before the engine was done
+  bool answerIntoEmpty_ = false;  // the answer being made began an empty out_
+  bool answerPlaced_ = false;     // sent_ knows where it begins
   Clock::time_point requestStart_;
   Clock::time_point idleSince_;
   Clock::time_point lastWrite_;

@@ -99,16 +99,6 @@ int32_t SendHeaders(const TransportStream* stream) {
 
 int32_t Aux(const TransportStream*) { return 0; }
 
-void Finish(Exchange* exchange);
-
-void ResponseDone(const TransportStream* stream) {
-  Exchange* exchange = Of(stream->outputHandle);
-  if (exchange == nullptr || !exchange->headSent || exchange->finished) return;
-  Finish(exchange);
-  if (exchange->ready != nullptr && exchange->out->size() > exchange->before)
-    exchange->ready(exchange->readyContext, *exchange->start);
-}
-
 // The head of an answer whose body of `bodySize` follows it.
 void AppendHead(int status, const char* type, size_t typeLength, size_t bodySize, bool keepAlive,
                 const char* extra, size_t extraLength, std::string* out) {
@@ -164,11 +154,19 @@ void Finish(Exchange* exchange) {
   if (scratch.head.capacity() > 4096) scratch.head.shrink_to_fit();
 }
 
+// The engine has written the whole response: the answer is finished now and
+// may go out while the engine winds down.
+void ResponseDone(const TransportStream* stream) {
+  Exchange* exchange = Of(stream->outputHandle);
+  if (exchange == nullptr || !exchange->headSent || exchange->finished) return;
+  Finish(exchange);
+  if (exchange->ready != nullptr && exchange->out->size() > exchange->before)
+    exchange->ready(exchange->readyContext, *exchange->start);
+}
+
 }  // namespace
 
-void AnswerError(int status, bool keepAlive, std::string* out, const std::string& extra) {
-  AppendError(status, keepAlive, out, extra.data(), extra.size());
-}
+void AnswerError(int status, bool keepAlive, std::string* out) { AppendError(status, keepAlive, out, nullptr, 0); }
 
 int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start,
                   AnswerReadyFn ready, void* readyContext) {

@@ -20,8 +20,7 @@ typedef void (*AnswerReadyFn)(void* context, size_t start);
 int AnswerRequest(const HttpRequest& request, bool keepAlive, std::string* out, size_t* start = nullptr,
                   AnswerReadyFn ready = nullptr, void* readyContext = nullptr);
 
-// Appends a short text/plain answer for an HTTP error `status` to `out`;
-// `extra` holds further header fields, each ending in CRLF.
-void AnswerError(int status, bool keepAlive, std::string* out, const std::string& extra = std::string());
+// Appends a short text/plain answer for an HTTP error `status` to `out`.
+void AnswerError(int status, bool keepAlive, std::string* out);
 
 #endif

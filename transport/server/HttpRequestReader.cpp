@@ -39,6 +39,12 @@ bool HasControl(const char* text, size_t length) {
   return false;
 }
 
+// Moves begin and end inwards past spaces and tabs.
+void TrimBlanks(const char*& begin, const char*& end) {
+  while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+}
+
 bool EqualsNoCase(const char* text, size_t length, const char* other, size_t otherLength) {
   return length == otherLength && strncasecmp(text, other, length) == 0;
 }
@@ -250,8 +256,7 @@ void HttpRequestReader::NoteConnection(const std::string& value) {
     if (comma == nullptr) comma = end;
     const char* begin = at;
     const char* stop = comma;
-    while (begin < stop && (*begin == ' ' || *begin == '\t')) ++begin;
-    while (stop > begin && (stop[-1] == ' ' || stop[-1] == '\t')) --stop;
+    TrimBlanks(begin, stop);
     size_t length = static_cast<size_t>(stop - begin);
     if (EqualsNoCase(begin, length, "close")) connectionClose_ = true;
     if (EqualsNoCase(begin, length, "keep-alive")) connectionKeep_ = true;
@@ -295,8 +300,7 @@ bool HttpRequestReader::ParseHeaderLine(const char* line, size_t length) {
     if (!IsTokenChar(static_cast<unsigned char>(*c))) return false;
   const char* value = colon + 1;
   const char* end = line + length;
-  while (value < end && (*value == ' ' || *value == '\t')) ++value;
-  while (end > value && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  TrimBlanks(value, end);
   if (HasControl(value, static_cast<size_t>(end - value))) return false;
   size_t nameLength = static_cast<size_t>(colon - line);
   size_t valueLength = static_cast<size_t>(end - value);
