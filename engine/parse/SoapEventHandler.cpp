@@ -504,23 +504,15 @@ void SoapEventHandler::ReadParamAttributes(const XmlStartTag& tag) {
 void SoapEventHandler::ReadXsiType(const XMLCh* value) {
   TypeMeaning& m = lastType_;
   if (value == nullptr) value = u"";
-  // Compared and measured in one pass: the value is nearly always the last one.
-  bool same = false;
-  if (m.known) {
-    const char16_t* last = m.value.c_str();
-    std::size_t i = 0;
-    while (value[i] == last[i] && value[i] != 0) ++i;
-    same = value[i] == last[i] && i == m.value.size();
-  }
+  // The value is nearly always the last one.
+  bool same = m.known && SameText(m.value, value);
   std::u16string_view prefix, local;
   if (same && m.generation != prefixGeneration_) {
     // Other declarations in scope: the meaning holds while the prefix still
     // names the same namespace (or still none).
     SplitQName(Trimmed(value), prefix, local);
     const PrefixDecl* ns = LookupPrefix(prefix);
-    same = m.bound ? ns != nullptr && ns->uri.size() == m.uri.size() &&
-                         std::memcmp(ns->uri.data(), m.uri.data(), m.uri.size() * sizeof(char16_t)) == 0
-                   : ns == nullptr;
+    same = m.bound ? ns != nullptr && ns->uri == m.uri : ns == nullptr;
     if (same) m.generation = prefixGeneration_;
   }
   if (!same) {

@@ -87,7 +87,7 @@ class SoapEventHandler final : public XmlEventSink {
   static UriKind Classify(const XMLCh* uri);
   // The kind of a namespace id of the document being parsed.
   UriKind KindOf(const XmlStartTag& tag, unsigned int id) {
-    if (id < uriKinds_.size() && uriKinds_[id] != URI_UNSEEN) return static_cast<UriKind>(uriKinds_[id]);
+    if (id < uriKinds_.size() && uriKinds_[id] != URI_UNSEEN) return uriKinds_[id];
     return LearnKind(tag, id);
   }
   UriKind LearnKind(const XmlStartTag& tag, unsigned int id);
@@ -214,7 +214,7 @@ class SoapEventHandler final : public XmlEventSink {
   };
   TypeMeaning lastType_;
 
-  std::vector<std::uint8_t> uriKinds_;  // by namespace id, for the document being parsed
+  std::vector<UriKind> uriKinds_;  // by namespace id, for the document being parsed
 };
 
 #endif

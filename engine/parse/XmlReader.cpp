@@ -128,10 +128,10 @@ const XMLCh* XmlReader::UriText(unsigned int id) const { return current_->getURI
 
 class XmlReader::Guard : public ErrorHandler, public LexicalHandler, public EntityResolver {
  public:
-  void Reset(std::size_t firstLineShift) {
+  void Reset() {
     failed = false;
     message.clear();
-    shift = firstLineShift;
+    shift = 0;
   }
 
   void warning(const SAXParseException&) override {}
@@ -217,7 +217,7 @@ XmlReader::Result XmlReader::Parse(const char* data, std::size_t size) {
 }
 
 XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
-  guard_->Reset(0);
+  guard_->Reset();
   error_.clear();
   if (!AttributesWithin(data, size, kMaxAttributes)) {
     error_ = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
@@ -238,7 +238,7 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
     std::size_t skip = PlainDeclarationLength(data, size);
     data += skip;
     size -= skip;
-    guard_->Reset(skip);
+    guard_->shift = skip;
   }
   current_ = parser;
   const XMLByte* bytes = reinterpret_cast<const XMLByte*>(data);
