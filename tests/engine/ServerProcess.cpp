@@ -105,13 +105,9 @@ ServerProcess::ServerProcess(const std::string& descriptor, const std::string& u
   while (std::chrono::steady_clock::now() < deadline) {
     // Another test's server may have taken the port first: ours has it
     // only once it (under `timeout`) holds the listener itself.
-    int fd = ConnectTo(port);
-    if (fd >= 0) {
-      close(fd);
-      if (HoldsListener(pid_, port)) {
-        port_ = port;
-        return;
-      }
+    if (HoldsListener(pid_, port)) {
+      port_ = port;
+      return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;

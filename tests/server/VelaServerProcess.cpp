@@ -57,13 +57,9 @@ VelaServerProcess::VelaServerProcess(const std::string& descriptor,
       }
       // Another test's server may have taken the port first: ours has it
       // only once it holds the listener itself.
-      int fd = ConnectTo(port);
-      if (fd >= 0) {
-        close(fd);
-        if (HoldsListener(pid_, port)) {
-          port_ = port;
-          break;
-        }
+      if (HoldsListener(pid_, port)) {
+        port_ = port;
+        break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
