@@ -46,6 +46,7 @@ void RequestAgainstParse(benchmark::State& state, const std::string& body) {
   parser->setErrorHandler(&handler);
   auto parse = [&] {
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(body.data()), body.size(), kBufferId, false);
+    source.setCopyBufToStream(false);
     parser->parse(source);
   };
   const char* action = "\"http://soapinterop.org/\"";

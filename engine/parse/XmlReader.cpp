@@ -249,6 +249,8 @@ XmlReader::Result XmlReader::ParseOnce(const char* data, std::size_t size) {
     byteCount = wide_.size() * sizeof(char16_t);
   }
   MemBufInputSource source(bytes, byteCount, kBufferId, false, memory_.get());
+  // The bytes outlive the parse: the stream reads them in place, uncopied.
+  source.setCopyBufToStream(false);
   if (wide) source.setEncoding(kUtf16);
   Result result = XML_OK;
   try {
