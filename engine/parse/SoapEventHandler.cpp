@@ -363,9 +363,9 @@ void SoapEventHandler::Characters(const XMLCh* chars, std::size_t length) {
 
 void SoapEventHandler::StartEnvelope(const XmlStartTag& tag) {
   envelope_.reset(new SoapEnvelope());
-  std::string prefix = ToUtf8(tag.prefix);
+  const std::string& prefix = envelopePrefix_.Of(tag.prefix);
   envelope_->SetPrefix(prefix.c_str());
-  std::string nsUri = ToUtf8(tag.Uri());
+  const std::string& nsUri = envelopeUri_.Of(tag.Uri());
   envelope_->AddNamespaceDecl(new Attribute("", prefix.c_str(), "", nsUri.c_str()));
   UriKind kind = KindOf(tag, tag.uriId);
   if (kind == URI_ENV11) {
@@ -375,21 +375,29 @@ void SoapEventHandler::StartEnvelope(const XmlStartTag& tag) {
   } else {
     version_ = 2;
   }
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < tag.attrCount; ++i) {
     const XMLAttr& attr = tag.Attr(i);
     if (IsNamespaceDecl(attr)) continue;
-    envelope_->AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getQName()).c_str(),
-                                          ToUtf8(tag.reader->UriText(attr.getURIId())).c_str(),
-                                          ToUtf8(attr.getValue()).c_str()));
+    const XMLCh* uri = tag.reader->UriText(attr.getURIId());
+    if (kept < kMemoAttributes) {
+      AttributeNames& names = envelopeAttributes_[kept++];
+      envelope_->AddAttribute(new Attribute(names.name.Of(attr.getName()).c_str(),
+                                            names.qname.Of(attr.getQName()).c_str(), names.uri.Of(uri).c_str(),
+                                            names.value.Of(attr.getValue()).c_str()));
+    } else {
+      envelope_->AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getQName()).c_str(),
+                                            ToUtf8(uri).c_str(), ToUtf8(attr.getValue()).c_str()));
+    }
   }
 }
 
 void SoapEventHandler::StartMethod(const XmlStartTag& tag) {
   SoapMethod* method = new SoapMethod();
-  if (*tag.prefix != 0) method->setPrefix(ToUtf8(tag.prefix).c_str());
+  if (*tag.prefix != 0) method->setPrefix(methodPrefix_.Of(tag.prefix).c_str());
   const XMLCh* uri = tag.Uri();
-  if (uri != nullptr && *uri != 0) method->setUri(ToUtf8(uri).c_str());
-  method->setLocalName(ToUtf8(tag.localName).c_str());
+  if (uri != nullptr && *uri != 0) method->setUri(methodUri_.Of(uri).c_str());
+  method->setLocalName(methodName_.Of(tag.localName).c_str());
   body_->SetMethod(method);
   method_ = method;
   PushFrame(FRAME_METHOD);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/parse/ParamList.h"
+#include "engine/parse/Utf8Memo.h"
 #include "engine/parse/XmlReader.h"
 
 class SoapEnvelope;
@@ -215,6 +216,15 @@ class SoapEventHandler final : public XmlEventSink {
   TypeMeaning lastType_;
 
   std::vector<UriKind> uriKinds_;  // by namespace id, for the document being parsed
+
+  // The names the envelope and the method had last time, in UTF-8.
+  struct AttributeNames {
+    Utf8Memo name, qname, uri, value;
+  };
+  static constexpr std::size_t kMemoAttributes = 4;  // the envelope's first ones
+  Utf8Memo envelopePrefix_, envelopeUri_;
+  AttributeNames envelopeAttributes_[kMemoAttributes];
+  Utf8Memo methodPrefix_, methodUri_, methodName_;
 };
 
 #endif

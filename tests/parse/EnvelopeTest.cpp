@@ -320,6 +320,42 @@ TEST_F(DeserializerTest, NothingOfOneRequestIsVisibleToTheNext) {
   EXPECT_EQ(nullptr, deser_.GetMethod());
 }
 
+// Names are carried over from one request to the next only when they are the same.
+TEST_F(DeserializerTest, EachRequestKeepsItsOwnEnvelopeAndMethodNames) {
+  struct Case {
+    const char* prefix;
+    const char* style;
+    const char* methodPrefix;
+    const char* uri;
+    const char* name;
+  } cases[] = {
+      {"e", "urn:one", "m", "urn:m1", "first"},
+      {"e", "urn:one", "m", "urn:m1", "first"},
+      {"soapenv", "urn:two", "n", "urn:m2", "second"},
+      {"e", "urn:one", "m", "urn:m1", "first"},
+  };
+  for (const Case& c : cases) {
+    std::string p = c.prefix;
+    ParseOk("<" + p + ":Envelope xmlns:" + p + "='" + kSoap11Ns + "' " + p + ":encodingStyle='" + c.style +
+            "'><" + p + ":Body><" + c.methodPrefix + ":" + c.name + " xmlns:" + c.methodPrefix + "='" + c.uri +
+            "'/></" + p + ":Body></" + p + ":Envelope>");
+    SoapEnvelope* env = deser_.GetEnvelope();
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(c.prefix, env->GetPrefix());
+    ASSERT_EQ(1u, env->GetNamespaceDecls().size());
+    EXPECT_EQ(c.prefix, env->GetNamespaceDecls()[0]->GetPrefix());
+    ASSERT_EQ(1u, env->GetAttributes().size());
+    EXPECT_EQ(c.style, env->GetAttributes()[0]->GetValue());
+    EXPECT_EQ("encodingStyle", env->GetAttributes()[0]->GetLocalName());
+    SoapMethod* method = deser_.GetMethod();
+    ASSERT_NE(nullptr, method);
+    EXPECT_EQ(c.methodPrefix, method->GetPrefix());
+    EXPECT_EQ(c.uri, method->GetUri());
+    EXPECT_EQ(c.name, method->GetLocalName());
+    deser_.Init();
+  }
+}
+
 // The body is parsed in place; nothing depends on the transport's buffer.
 TEST_F(DeserializerTest, DeclaredEncodingsAreHonoured) {
   std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?>"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/parse/Utf8Memo.h"
 #include "engine/parse/Utf8Text.h"
 
 namespace {
@@ -37,6 +38,17 @@ TEST(Utf8Text, Conversions) {
     EXPECT_EQ("kept:" + c.utf8, out) << c.utf8;
     EXPECT_EQ(c.utf8, ToUtf8(c.text.c_str()));
   }
+}
+
+// A memo answers each text with its own form, whatever came before it.
+TEST(Utf8MemoTest, EveryTextGetsItsOwnForm) {
+  const std::u16string longText(Utf8Memo::kMostKept + 1, u'l');
+  const std::u16string prefixOfLong(Utf8Memo::kMostKept, u'l');
+  const char16_t* texts[] = {u"Envelope", u"Envelope", u"Envelop", u"Envelope2", u"", nullptr,
+                             u"caf\u00e9", longText.c_str(), longText.c_str(), prefixOfLong.c_str(),
+                             longText.c_str(), u"Envelope"};
+  Utf8Memo memo;
+  for (const char16_t* text : texts) EXPECT_EQ(ToUtf8(text), memo.Of(text));
 }
 
 }  // namespace
