@@ -136,7 +136,6 @@ void Connection::Serve(Clock::time_point now) {
   size_t before = out_.size();
   size_t start = before;
   answerIntoEmpty_ = before == 0;
-  answerPlaced_ = false;
   // The answer goes out as soon as it is whole, while the engine winds down.
   int status = AnswerRequest(reader_.GetRequest(), keep, &out_, &start, &Connection::SendEarly, this);
   PlaceAnswer(start);
@@ -170,10 +169,11 @@ bool Connection::Push(int flags) {
 }
 
 void Connection::PlaceAnswer(size_t start) {
-  if (answerPlaced_) return;
-  answerPlaced_ = true;
-  // Into empty output the answer may begin past room left for its head.
-  if (answerIntoEmpty_) sent_ = start;
+  // Into empty output the answer may begin past room left for its head;
+  // once placed, sent_ moves on by itself.
+  if (!answerIntoEmpty_) return;
+  answerIntoEmpty_ = false;
+  sent_ = start;
 }
 
 void Connection::SendEarly(void* context, size_t start) {

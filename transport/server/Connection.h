@@ -85,8 +85,7 @@ class Connection {
   std::string rest_;  // bytes of pipelined requests not yet read
   std::string out_;
   size_t sent_ = 0;
-  bool answerIntoEmpty_ = false;  // the answer being made began an empty out_
-  bool answerPlaced_ = false;     // sent_ knows where it begins
+  bool answerIntoEmpty_ = false;  // the answer being made began an empty out_ and is not placed yet
   Clock::time_point requestStart_;
   Clock::time_point idleSince_;
   Clock::time_point lastWrite_;
