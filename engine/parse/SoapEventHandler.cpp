@@ -379,16 +379,11 @@ void SoapEventHandler::StartEnvelope(const XmlStartTag& tag) {
   for (std::size_t i = 0; i < tag.attrCount; ++i) {
     const XMLAttr& attr = tag.Attr(i);
     if (IsNamespaceDecl(attr)) continue;
-    const XMLCh* uri = tag.reader->UriText(attr.getURIId());
-    if (kept < kMemoAttributes) {
-      AttributeNames& names = envelopeAttributes_[kept++];
-      envelope_->AddAttribute(new Attribute(names.name.Of(attr.getName()).c_str(),
-                                            names.qname.Of(attr.getQName()).c_str(), names.uri.Of(uri).c_str(),
-                                            names.value.Of(attr.getValue()).c_str()));
-    } else {
-      envelope_->AddAttribute(new Attribute(ToUtf8(attr.getName()).c_str(), ToUtf8(attr.getQName()).c_str(),
-                                            ToUtf8(uri).c_str(), ToUtf8(attr.getValue()).c_str()));
-    }
+    AttributeNames& names = envelopeAttributes_[std::min(kept++, kMemoAttributes)];
+    envelope_->AddAttribute(new Attribute(names.name.Of(attr.getName()).c_str(),
+                                          names.qname.Of(attr.getQName()).c_str(),
+                                          names.uri.Of(tag.reader->UriText(attr.getURIId())).c_str(),
+                                          names.value.Of(attr.getValue()).c_str()));
   }
 }
 

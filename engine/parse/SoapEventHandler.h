@@ -223,7 +223,7 @@ class SoapEventHandler final : public XmlEventSink {
   };
   static constexpr std::size_t kMemoAttributes = 4;  // the envelope's first ones
   Utf8Memo envelopePrefix_, envelopeUri_;
-  AttributeNames envelopeAttributes_[kMemoAttributes];
+  AttributeNames envelopeAttributes_[kMemoAttributes + 1];  // the last serves all further ones
   Utf8Memo methodPrefix_, methodUri_, methodName_;
 };
 
